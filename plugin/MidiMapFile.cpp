@@ -1,0 +1,4 @@
+#include "PluginProcessor.h"
+
+void OstrilonAudioProcessor::SaveMidiMapToFile (juce::String) {}
+bool OstrilonAudioProcessor::LoadMidiMapFromFile (juce::String) { return false; }

@@ -1,0 +1,233 @@
+#pragma once
+// The audio processor the host talks to: buses, the 20 parameters, programs
+// and bank, MIDI handling with the controller map and echo, the data files,
+// the daily update check and the audio callback that drives the reverb engine.
+//
+// Threads
+// - Host's message thread: construction, destruction, state, program list,
+//   prepareToPlay / releaseResources (outside the callback lock), the editor.
+// - Host's audio thread: processBlock, ProcessMidiMessage, and parameter
+//   changes applied by the host before each block.
+// - Update-check thread: CheckUpdate (see UpdateCheck.h).
+// Each shared field below says who writes and who reads it.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ControllerEchoQueue.h"
+#include "ParamTable.h"
+
+class COstrilon;
+struct UpdateCheckState;
+
+// Result of the update check. Written by the update-check thread (or the
+// message thread for the menu's synchronous check), read and reset by the editor.
+enum class UpdateStatus : int
+{
+    None = -1,
+    NetworkError = 0,
+    Available = 1,
+    UpToDate = 2
+};
+
+struct SettingStruct
+{
+    char id[16];
+    char label[68];
+    int32_t type;         // 1 = checkbox
+    int32_t defaultValue;
+};
+
+enum SettingIndex : int
+{
+    glb_stt = 0, // show tooltips
+    glb_svu,     // show level meters
+    glb_rpc,     // follow MIDI program changes
+    NumSettings
+};
+
+inline constexpr SettingStruct SettingList[NumSettings] = {
+    { "glb_stt", "Show Tool Tips", 1, 1 },
+    { "glb_svu", "Show VU Meters", 1, 1 },
+    { "glb_rpc", "Receive MIDI Program", 1, 0 },
+};
+
+class OstrilonAudioProcessor : public juce::AudioProcessor
+{
+public:
+    //==========================================================================
+    // One automatable parameter. value is written on whichever thread changes
+    // the parameter (audio or message) and read on both.
+    class PnxParameter : public juce::AudioProcessorParameter
+    {
+    public:
+        PnxParameter (OstrilonAudioProcessor& ownerToUse, const Ostrilonparam::FxParamStruct& row);
+        ~PnxParameter() override = default;
+
+        float getValue() const override;
+        void setValue (float newValue) override; // any thread; see pushToEngine
+        float getDefaultValue() const override;
+        juce::String getName (int maximumStringLength) const override;
+        juce::String getLabel() const override;
+        float getValueForText (const juce::String& text) const override;
+        bool isMetaParameter() const override;
+
+        OstrilonAudioProcessor* owner;
+        int maxValue;
+        std::atomic<float> value;
+        float defaultValue;
+        juce::String id;
+        juce::String name;
+    };
+
+    //==========================================================================
+    // Controller mapping of one parameter. Every field is read and written
+    // whole: written by MIDI learn (audio thread), the MIDI-learn menu and map
+    // files (message thread); read by the MIDI handler, the echo and the writer.
+    struct MidiMapEntry
+    {
+        std::atomic<int32_t> cc { -1 };      // 0..127; -1 = not mapped
+        std::atomic<int32_t> channel { 0 };  // 1..16; 0 = any
+        std::atomic<int32_t> minValue { 0 };
+        std::atomic<int32_t> maxValue { 127 };
+        char spare[16] {};                   // message thread only
+    };
+
+    //==========================================================================
+    // Program record: a fixed little-endian layout used in memory, in bank and
+    // program files and in the factory bank.
+    struct ProgramParamEntry
+    {
+        char id[16];
+        int32_t valueMidi;
+        float valueFloat;
+    };
+
+    struct PnxProgramStruct
+    {
+        char magic[4];
+        uint32_t version;
+        char name[128];
+        char nameCopy[128];
+        char category[32];
+        ProgramParamEntry params[256];
+        uint8_t reserved[256];
+    };
+
+    static constexpr int numPrograms = 128;
+    static constexpr int programBytes = 6696;
+    static constexpr int bankBytes = numPrograms * programBytes;
+
+    //==========================================================================
+    OstrilonAudioProcessor();
+    ~OstrilonAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    float getParameter (int index) override;
+
+    // Lookups (any thread).
+    int getIntParamIdFromTextId (juce::String textId);
+    juce::String getParameterReadout (int index);
+
+    // MIDI (audio thread from processBlock; message thread from the kick pad).
+    void ProcessMidiMessage (juce::MidiMessage message);
+
+    // Programs (message thread; setCurrentProgram also on the audio thread).
+    void RecallProgram (PnxProgramStruct& program);
+    static PnxProgramStruct GenerateInitProgram (int number);
+
+    // Bank and program files (message thread).
+    bool LoadProgramBankFromFile (juce::String path);
+    bool SaveProgramBankToFile (juce::String path);
+    void GetFactoryBank (bool force);
+    bool LoadProgramFromFile (juce::String path);
+    bool SaveProgramToFile (juce::String path);
+
+    // Settings and MIDI map files (message thread).
+    void SaveGlobals();
+    void SaveMidiMapToFile (juce::String path);
+    bool LoadMidiMapFromFile (juce::String path);
+
+    // Update check (update-check thread, or message thread for the menu).
+    void CheckUpdate();
+
+    //==========================================================================
+    // Engine access for parameter pushes, MIDI and the editor's meters. Any
+    // thread; never waits. Returns null while the engine is built, rebuilt,
+    // flushed or deleted; a non-null engine stays valid until releaseEngine().
+    COstrilon* acquireEngine() noexcept;
+    void releaseEngine() noexcept;
+
+    // The push rule of a parameter change: converts, pushes into the engine
+    // and queues the controller echo of a mapped parameter.
+    void pushParameter (int index, float normalisedValue);
+
+    //==========================================================================
+    juce::String dataFolder;                      // set in the constructor; read-only afterwards
+    PnxProgramStruct editBuffer;
+    PnxProgramStruct programClipboard;            // message thread only
+    PnxProgramStruct programs[numPrograms];
+    bool clipboardValid = false;                  // message thread only
+    std::atomic<int> currentProgram { -1 };
+    juce::String bankFilePath;                    // set in the constructor
+    std::array<PnxParameter*, Ostrilonparam::NumParams> params {};
+    std::atomic<int32_t> globalSettings[NumSettings] { { 1 }, { 1 }, { 0 } }; // message writes, all read
+    juce::String midiMapFilePath;                 // set in the constructor
+    MidiMapEntry midiMap[Ostrilonparam::NumParams];
+    std::atomic<int> midiLearnIndex { -1 };       // message writes, audio reads
+    std::atomic<float> engineSampleRate { 44100.0f };
+    std::atomic<bool> engineBusy { true };        // see acquireEngine
+    float outputGain = 1.0f;
+    ControllerEchoQueue midiOutBuffer;            // any thread pushes; the audio callback drains
+    COstrilon* engine = nullptr;                  // replaced only while engineBusy is set and nobody holds it
+    int decimationCounter = 0;                    // audio thread
+    float heldLeft = 0.0f;                        // audio thread
+    float heldRight = 0.0f;                       // audio thread
+    std::atomic<int> decimationFactor { 0 };      // prepareToPlay writes, audio reads
+    std::atomic<int64_t> lastSetStateTime { 0 };
+
+    // The update result lives in state shared with the check's thread, so a
+    // check still running when the processor goes never writes into it.
+    std::shared_ptr<UpdateCheckState> updateState;
+    UpdateStatus getUpdateStatus() const;
+    void setUpdateStatus (UpdateStatus status);
+    juce::String getUpdateMessage() const;
+
+    // Wall-clock milliseconds; replaceable by tests.
+    std::function<int64_t()> currentTimeMillis;
+
+private:
+    void beginEngineWork();  // not the audio thread: sets engineBusy and waits until nobody holds the engine
+    void endEngineWork();
+    void queueEcho (int index, int integerValue);
+    void runDailyUpdateGate();
+    void loadGlobals();
+    void loadStartupBank();
+
+    std::atomic<int> engineUsers { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrilonAudioProcessor)
+};

@@ -1,0 +1,4 @@
+#include "PluginProcessor.h"
+
+void OstrilonAudioProcessor::getStateInformation (juce::MemoryBlock& destData) { destData.reset(); }
+void OstrilonAudioProcessor::setStateInformation (const void*, int) {}

@@ -1,0 +1,4 @@
+#include "PluginProcessor.h"
+
+void OstrilonAudioProcessor::loadGlobals() {}
+void OstrilonAudioProcessor::SaveGlobals() {}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds what is missing and runs every test: the Release tree (unit, processor,
+# hosted-bundle tests) and the unit tests again under AddressSanitizer with
+# UndefinedBehaviorSanitizer and under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+export CCACHE_BASEDIR="$PWD" CCACHE_SLOPPINESS=time_macros
+jobs="$(nproc)"
+summary=$(mktemp)
+status=0
+
+run_tree() { # name, ctest label filter, configure options...
+    local name="$1"; shift
+    local filter="$1"; shift
+    cmake -S . -B "build/$name" "$@" >/dev/null
+    cmake --build "build/$name" -j"$jobs"
+    (cd "build/$name" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" $filter) | tee -a "$summary" || status=1
+}
+
+run_tree release "" -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
+
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_tree asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS="address,undefined" \
+    -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+run_tree tsan "-R Concurren" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS=thread
+
+passed=0; failed=0
+while read -r line; do
+    if [[ "$line" =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+        failed=$((failed + BASH_REMATCH[2]))
+        passed=$((passed + BASH_REMATCH[3] - BASH_REMATCH[2]))
+    fi
+done < "$summary"
+rm -f "$summary"
+echo "All trees: $passed passed, $failed failed"
+[ "$failed" -eq 0 ] && [ "$status" -eq 0 ]
