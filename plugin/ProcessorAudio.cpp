@@ -1,29 +1,21 @@
 #include "PluginProcessor.h"
 
 #include "COstrilon.h"
+#include "OutputStage.h"
 
 #include <cmath>
 
+std::atomic<float> OutputStage::smDryLevel { 0.0f };
+
 namespace
 {
-// The dry-level smoother of the audio callback, shared by every instance in
-// the process. Each block loads it once and stores it back once.
-std::atomic<float> smDryLevel { 0.0f };
+using OutputStage::smDryLevel;
+using OutputStage::softClip;
 
 // The host's MIDI buffer arrives with room for 2048 bytes; an echo takes 9.
 // Echoes beyond this many wait for the next block rather than make the
 // buffer grow on the audio thread.
 constexpr int maxEchoesPerBlock = 200;
-
-inline float softClip (float out) noexcept
-{
-    float c = 0.667f * out;
-    if (c > 1.0f)
-        c = 1.0f;
-    else if (c < -1.0f)
-        c = -1.0f;
-    return 1.5f * c + ((-0.5f * c) * c) * c;
-}
 
 // One computed sample: dry envelope, the two models in routing order, the
 // smoothed dry signal, the output gain and the clipper.
@@ -58,8 +50,7 @@ inline void computeSample (COstrilon& engine, float& left, float& right, float& 
         engine.spring->Process (wetLeft, wetRight);
     }
 
-    const float oneMinusCoefficient = 1.0f - 0.99f;
-    dryLevel = (dryLevel + 0.000001f) * 0.99f + dryTarget * oneMinusCoefficient;
+    dryLevel = OutputStage::stepDrySmoother (dryLevel, dryTarget);
 
     left = softClip ((inLeft * dryLevel + wetLeft) * outputGain);
     right = softClip ((inRight * dryLevel + wetRight) * outputGain);
