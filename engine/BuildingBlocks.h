@@ -1,0 +1,445 @@
+// BuildingBlocks.h - the small signal-processing elements both reverb models
+// are made of: one-pole low-pass, damped comb, resonant low-pass,
+// state-variable filter, envelope follower, parameter smoother, allpass
+// delay, modulated delay and sine oscillator.
+//
+// Arithmetic: 32-bit float, evaluated exactly in the order written (the engine
+// is compiled without fast-math and without FMA contraction, so results are
+// bit-reproducible); float-to-int conversions truncate toward zero.
+//
+// Threads:
+//  - Per-sample steps (Process, ProcessAllpass, WriteAdvance, ReadCurrent,
+//    ReadFraction) run on the audio thread.
+//  - Coefficient setters (SetCoefficients, SetCutoff, assignments to gain,
+//    a, b, target, f) may run on any thread while a step runs. Those fields
+//    are Relaxed<> values: each write is a whole 32-bit value, and a step that
+//    sees part of a multi-field change is acceptable.
+//  - Allocate / construction / Init allocate or fill tables: never while the
+//    element is used by another thread, never on the audio thread.
+//  - SetLength, SetRunningLength and Clear touch buffer contents and
+//    positions: audio thread only, or while no step of the element runs.
+//    They never allocate: every buffer is allocated once at its maximum size.
+
+#pragma once
+
+#include "Relaxed.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace engine_detail
+{
+// 2π as the engine uses it everywhere (6.2831855 in float).
+constexpr float kTwoPi = 6.2831855f;
+
+// Truncates a sample count toward zero after pinning it into
+// [minLength, maxLength]. For counts inside that range the result is exactly
+// (int)samples; NaN and out-of-range values (only possible from invalid
+// parameter values) can never produce an out-of-range length.
+inline int ClampedLength(float samples, int minLength, int maxLength) noexcept
+{
+    const float lo = static_cast<float>(minLength);
+    const float hi = static_cast<float>(maxLength);
+    if (!(samples >= lo))
+        samples = lo;
+    if (samples > hi)
+        samples = hi;
+    return static_cast<int>(samples);
+}
+
+// Rates the engine can be built for. The product runs it at 44100 or 48000 Hz;
+// anything outside 1 kHz .. 768 kHz (or NaN) builds a 44100 Hz engine instead
+// of allocating absurd buffers.
+inline float SanitizeSampleRate(float sampleRate) noexcept
+{
+    if (!(sampleRate >= 1000.0f && sampleRate <= 768000.0f))
+        return 44100.0f;
+    return sampleRate;
+}
+
+// Linear interpolated read of a circular buffer, t × length samples behind
+// position index (t = 0 reads buffer[index]). For 0 <= t < 1 this is the
+// plain computation; any other t (including NaN and inf) is pinned so that
+// both reads stay within [0, length).
+inline float ReadFractionalTap(const float* buffer, int length, int index, float t) noexcept
+{
+    const float len = static_cast<float>(length);
+    const float d = t * len;
+    float p = len - d;
+    if (!(p >= 0.0f))
+        p = 0.0f;
+    if (p > len)
+        p = len;
+    const int whole = static_cast<int>(p);
+    int i = index + whole;
+    if (i >= length)
+        i -= length;
+    int j = i + 1;
+    if (j >= length)
+        j -= length;
+    const float frac = p - static_cast<float>(whole);
+    return frac * (buffer[j] - buffer[i]) + buffer[i];
+}
+
+// Coefficient of an envelope follower for a time in ms: the envelope moves to
+// 1 % of the distance in that time. A time of 0 gives 0, an instant response
+// (the division would give -inf and exp(-inf) = 0).
+inline float EnvelopeTimeCoefficient(float sampleRate, float timeMs) noexcept
+{
+    const float samples = (sampleRate * timeMs) * 0.001f;
+    if (!(samples > 0.0f))
+        return 0.0f;
+    return std::exp(-4.6051702f / samples);
+}
+}  // namespace engine_detail
+
+// ---------------------------------------------------------------------------
+// One-pole low-pass: state = x × b + state × a. The owner keeps b = 1 − a.
+struct COnePole
+{
+    float state = 0.0f;       // audio thread
+    Relaxed<float> a{0.0f};   // written by parameter setters, read by Process
+    Relaxed<float> b{0.0f};   // written by parameter setters, read by Process
+
+    void Set(float newA, float newB) noexcept
+    {
+        a = newA;
+        b = newB;
+    }
+
+    float Process(float x) noexcept
+    {
+        state = x * b + state * a;
+        return state;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Feedback comb with a one-pole low-pass in its loop. The buffer has a fixed
+// size (maxLength); the comb runs over its first `length` elements.
+class CDampedComb
+{
+public:
+    CDampedComb() = default;
+    explicit CDampedComb(int maxLen) { Allocate(maxLen); }
+
+    // Not on the audio thread: buffer of maxLen zeros (at least 1), index 0,
+    // running length = maxLen.
+    void Allocate(int maxLen)
+    {
+        maxLength = maxLen < 1 ? 1 : maxLen;
+        buffer = std::make_unique<float[]>(static_cast<size_t>(maxLength));
+        index = 0;
+        length = maxLength;
+        damping.state = 0.0f;
+    }
+
+    // Audio thread. Returns the delayed sample read before the write.
+    float Process(float x) noexcept
+    {
+        float* const slot = buffer.get() + index;
+        const float d = *slot;
+        const float y = damping.Process(d);
+        *slot = y * gain + x;
+        // Tested against the running length: after a shrink an index beyond
+        // it is used once more and then wraps.
+        if (++index >= length)
+            index = 0;
+        return d;
+    }
+
+    // Audio thread (or while no Process runs). length = (int)(maxLength × k),
+    // at least 1. Every element from the new length up is zeroed, so the
+    // part of the buffer the comb does not read is always silent and a later
+    // growth never replays old audio.
+    void SetRunningLength(float k) noexcept
+    {
+        length = engine_detail::ClampedLength(static_cast<float>(maxLength) * k, 1, maxLength);
+        std::memset(buffer.get() + length, 0, sizeof(float) * static_cast<size_t>(maxLength - length));
+    }
+
+    // Audio thread (or while no Process runs). Zeroes the whole buffer; the
+    // index and the damping state are kept.
+    void Clear() noexcept { std::memset(buffer.get(), 0, sizeof(float) * static_cast<size_t>(maxLength)); }
+
+    std::unique_ptr<float[]> buffer;  // audio thread
+    Relaxed<float> gain{0.0f};        // written by parameter setters, read by Process
+    COnePole damping;                 // a, b from setters; state audio thread
+    int index = 0;                    // audio thread
+    int maxLength = 0;                // fixed after Allocate
+    int length = 0;                   // audio thread (SetRunningLength)
+};
+
+// ---------------------------------------------------------------------------
+// Two-pole resonant low-pass; s2 is the output.
+struct CResonantLowpass
+{
+    Relaxed<float> f{0.0f};         // written by SetCoefficients, read by Process
+    Relaxed<float> feedback{0.0f};  // written by SetCoefficients, read by Process
+    float s1 = 0.0f;                // audio thread
+    float s2 = 0.0f;                // audio thread
+
+    void SetCoefficients(float newF, float q) noexcept
+    {
+        f = newF;
+        feedback = q / (1.0f - newF) + q;
+    }
+
+    float Process(float x) noexcept
+    {
+        const float cf = f;
+        const float fb = feedback;
+        const float xin = x + 1e-8f;  // keeps both stages away from denormals
+        const float t = (s1 - s2) * fb + (xin - s1);
+        s1 = t * cf + s1;
+        s2 = (s1 - s2) * cf + s2;
+        return s2;
+    }
+
+    void Clear() noexcept
+    {
+        s1 = 0.0f;
+        s2 = 0.0f;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// State-variable filter with damping 1. The caller reads low or high.
+struct CStateVariableFilter
+{
+    explicit CStateVariableFilter(float sampleRate) noexcept : invSampleRate(1.0f / sampleRate) {}
+
+    // f = 4 × cutoff ÷ rate (a cutoff of a quarter of the rate gives f = 1).
+    void SetCutoff(float cutoffHz) noexcept { f = cutoffHz * invSampleRate * 4.0f; }
+
+    void Process(float x) noexcept
+    {
+        const float cf = f;
+        low = cf * band + low;
+        high = x - low - band;
+        band = cf * high + band;
+    }
+
+    void Clear() noexcept
+    {
+        low = 0.0f;
+        band = 0.0f;
+        high = 0.0f;
+    }
+
+    float invSampleRate;      // fixed at construction
+    Relaxed<float> f{0.0f};   // written by SetCutoff, read by Process
+    float low = 0.0f;         // audio thread
+    float band = 0.0f;        // audio thread
+    float high = 0.0f;        // audio thread
+};
+
+// ---------------------------------------------------------------------------
+// Peak envelope with separate attack and release. T is float for followers
+// owned by one model (audio thread only), Relaxed<float> for the follower
+// shared by every plug-in instance (efDry); the arithmetic is the same.
+template <typename T>
+struct TEnvelopeFollower
+{
+    T envelope{0.0f};
+    T input{0.0f};
+    T attackCoef{0.0f};
+    T releaseCoef{0.0f};
+
+    void Init(float sampleRate, float attackMs, float releaseMs) noexcept
+    {
+        attackCoef = engine_detail::EnvelopeTimeCoefficient(sampleRate, attackMs);
+        releaseCoef = engine_detail::EnvelopeTimeCoefficient(sampleRate, releaseMs);
+        envelope = 0.0f;
+        input = 0.0f;
+    }
+
+    float Process(float x) noexcept
+    {
+        const float in = std::fabs(x);
+        input = in;
+        const float env = envelope;
+        // Both coefficients are read first so that the choice compiles to a
+        // select rather than a branch on the signal.
+        const float attack = attackCoef;
+        const float release = releaseCoef;
+        const float c = in > env ? attack : release;
+        const float next = (env - in) * c + in;
+        envelope = next;
+        return next;
+    }
+};
+
+using CEnvelopeFollower = TEnvelopeFollower<float>;
+using CSharedEnvelopeFollower = TEnvelopeFollower<Relaxed<float>>;
+
+// ---------------------------------------------------------------------------
+// First-order smoother of a control value. The 1e-6 added to the state keeps
+// it out of denormals; the state settles about 0.000099 above the target.
+struct CParamSmoother
+{
+    static constexpr float a = 0.99f;
+    static constexpr float b = 1.0f - 0.99f;  // formed in float: 0.0099999905
+
+    // The recurrence on its own, for callers that keep their own state.
+    static float Step(float state, float target) noexcept { return target * b + (state + 0.000001f) * a; }
+
+    float Process() noexcept
+    {
+        state = Step(state, target);
+        return state;
+    }
+
+    Relaxed<float> target{0.0f};  // written by parameter setters, read by Process
+    float state = 0.0f;           // audio thread
+};
+
+// ---------------------------------------------------------------------------
+// Delay element used as a Schroeder allpass or as a plain delay. Its buffer
+// is allocated once for the largest length it will ever be given; SetLength
+// only changes the running length and clears.
+class CAllpassDelay
+{
+public:
+    static constexpr int kHeadroom = 10;  // elements beyond length, never addressed
+
+    // Not on the audio thread: buffer for lengths up to maxLength (at least 1),
+    // all zero; length = maxLength, index 0.
+    void Allocate(int maxLength)
+    {
+        capacity = maxLength < 1 ? 1 : maxLength;
+        buffer = std::make_unique<float[]>(static_cast<size_t>(capacity + kHeadroom));
+        length = capacity;
+        index = 0;
+    }
+
+    // Audio thread (or while no step runs); never allocates. length = n
+    // (pinned into 1..capacity), the first n + 10 elements zeroed, index 0.
+    // Also clears when n equals the current length.
+    void SetLength(int n) noexcept
+    {
+        length = n < 1 ? 1 : (n > capacity ? capacity : n);
+        std::memset(buffer.get(), 0, sizeof(float) * static_cast<size_t>(length + kHeadroom));
+        index = 0;
+    }
+
+    void Clear() noexcept { SetLength(length); }
+
+    void WriteAdvance(float x) noexcept
+    {
+        buffer.get()[index] = x;
+        if (++index >= length)
+            index = 0;
+    }
+
+    float ReadCurrent() const noexcept { return buffer.get()[index]; }
+
+    // Transfer function (g − z^−N) ÷ (1 − g·z^−N), N = length.
+    float ProcessAllpass(float x) noexcept
+    {
+        const float g = gain;
+        float* const slot = buffer.get() + index;
+        const float d = *slot;
+        const float y = x * g + d;
+        *slot = g * y - x;
+        if (++index >= length)
+            index = 0;
+        return y;
+    }
+
+    std::unique_ptr<float[]> buffer;  // audio thread
+    int length = 0;                   // audio thread
+    int index = 0;                    // audio thread
+    int capacity = 0;                 // fixed after Allocate
+    Relaxed<float> gain{0.5f};        // written by parameter setters, read by ProcessAllpass
+};
+
+// ---------------------------------------------------------------------------
+// Delay line read at a fractional position.
+class CModulatedDelay
+{
+public:
+    static constexpr int kHeadroom = 10;
+
+    void Allocate(int maxLength)  // not on the audio thread
+    {
+        capacity = maxLength < 1 ? 1 : maxLength;
+        buffer = std::make_unique<float[]>(static_cast<size_t>(capacity + kHeadroom));
+        length = capacity;
+        index = 0;
+    }
+
+    void SetLength(int n) noexcept  // audio thread; never allocates
+    {
+        length = n < 1 ? 1 : (n > capacity ? capacity : n);
+        std::memset(buffer.get(), 0, sizeof(float) * static_cast<size_t>(length + kHeadroom));
+        index = 0;
+    }
+
+    void Clear() noexcept { SetLength(length); }
+
+    void WriteAdvance(float x) noexcept
+    {
+        buffer.get()[index] = x;
+        if (++index >= length)
+            index = 0;
+    }
+
+    // Interpolated read t × length samples behind the write position.
+    float ReadFraction(float t) const noexcept
+    {
+        return engine_detail::ReadFractionalTap(buffer.get(), length, index, t);
+    }
+
+    int length = 0;                   // audio thread
+    int index = 0;                    // audio thread
+    int capacity = 0;                 // fixed after Allocate
+    std::unique_ptr<float[]> buffer;  // audio thread
+};
+
+// ---------------------------------------------------------------------------
+// Table sine oscillator with two taps, the second 0.25 radian behind.
+struct CSineLfo
+{
+    static constexpr int kTableSize = 512;
+
+    // Not on the audio thread (uses the library sine).
+    void Init(float sampleRate, float rateHz, float depth) noexcept
+    {
+        invSampleRate = 1.0f / sampleRate;
+        tableScale = 81.487328f;  // 512 ÷ 2π
+        phase = 0.0f;
+        for (int i = 0; i < kTableSize; ++i)
+            table[i] = std::sin(static_cast<float>(i) * 0.012271847f) * depth + 0.5f;
+        table[kTableSize] = table[0];
+        table[kTableSize + 1] = table[0];
+        increment = (engine_detail::kTwoPi * rateHz) * invSampleRate;
+    }
+
+    void Process(float& tapA, float& tapB) noexcept
+    {
+        phase = phase + increment;
+        if (phase > engine_detail::kTwoPi)
+            phase = phase - engine_detail::kTwoPi;
+        tapA = Lookup(phase);
+        float q = phase - 0.25f;
+        if (q < 0.0f)
+            q = q + engine_detail::kTwoPi;
+        tapB = Lookup(q);
+    }
+
+    // θ in 0..2π; exactly 2π reads the guard points.
+    float Lookup(float theta) const noexcept
+    {
+        const float p = theta * tableScale;
+        const int i = static_cast<int>(p);
+        return (table[i + 1] - table[i]) * (p - static_cast<float>(i)) + table[i];
+    }
+
+    float invSampleRate = 0.0f;
+    float tableScale = 81.487328f;
+    float phase = 0.0f;
+    float increment = 0.0f;
+    float table[kTableSize + 2] = {};
+};
