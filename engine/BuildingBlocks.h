@@ -28,6 +28,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine_detail
 {
 // 2π as the engine uses it everywhere (6.2831855 in float).
@@ -170,6 +174,139 @@ public:
     int maxLength = 0;                // fixed after Allocate
     int length = 0;                   // audio thread (SetRunningLength)
 };
+
+// ---------------------------------------------------------------------------
+// Four damped combs that take the same input, stepped together. Each lane
+// computes exactly what CDampedComb::Process computes, in the same order
+// (state = d × b + state × a; buffer = state × gain + x; advance with the
+// wrap tested against the running length), but the lanes are kept side by
+// side so that the arithmetic of all four runs as one vector operation.
+//
+// The four delay lines share one allocation; lane k occupies
+// [start[k], start[k] + maxLength[k]) and keeps its position as an absolute
+// element number (position = start + index).
+//
+// Coefficients: gain, dampingA and dampingB are the Relaxed<> values the
+// parameter setters write (any thread). Process reads plain copies of them
+// that LoadCoefficients refreshes (audio thread); the owner calls it before a
+// step whenever a setter has flagged a change.
+class CDampedCombQuad
+{
+public:
+    static constexpr int kLanes = 4;
+
+    // Not on the audio thread: lane k gets a line of maxLengths[k] zeros (at
+    // least 1), index 0, running length = its maxLength, damping state 0.
+    void Allocate(const int (&maxLengths)[kLanes])
+    {
+        int total = 0;
+        for (int k = 0; k < kLanes; ++k)
+        {
+            maxLength[k] = maxLengths[k] < 1 ? 1 : maxLengths[k];
+            start[k] = total;
+            total += maxLength[k];
+        }
+        storage = std::make_unique<float[]>(static_cast<size_t>(total));
+        for (int k = 0; k < kLanes; ++k)
+        {
+            position[k] = start[k];
+            end[k] = start[k] + maxLength[k];
+            state[k] = 0.0f;
+        }
+    }
+
+    // Audio thread (or while no Process runs): every lane as
+    // CDampedComb::SetRunningLength(k).
+    void SetRunningLength(float k) noexcept
+    {
+        for (int lane = 0; lane < kLanes; ++lane)
+        {
+            const int n = engine_detail::ClampedLength(static_cast<float>(maxLength[lane]) * k, 1, maxLength[lane]);
+            end[lane] = start[lane] + n;
+            std::memset(storage.get() + end[lane], 0, sizeof(float) * static_cast<size_t>(maxLength[lane] - n));
+        }
+    }
+
+    // Audio thread (or while no Process runs): zeroes every line; positions
+    // and damping states are kept.
+    void Clear() noexcept
+    {
+        std::memset(storage.get(), 0,
+                    sizeof(float) * static_cast<size_t>(start[kLanes - 1] + maxLength[kLanes - 1]));
+    }
+
+    // Audio thread: copies the shared coefficients for Process.
+    void LoadCoefficients() noexcept
+    {
+        for (int k = 0; k < kLanes; ++k)
+        {
+            coefA[k] = dampingA[k];
+            coefB[k] = dampingB[k];
+            coefGain[k] = gain[k];
+        }
+    }
+
+    // Audio thread: one step of all four combs with input x; d[k] receives
+    // the sample lane k read before its write.
+    inline void Process(float x, float (&d)[kLanes]) noexcept;
+
+    // Inspection.
+    int Length(int lane) const noexcept { return end[lane] - start[lane]; }
+    int Index(int lane) const noexcept { return position[lane] - start[lane]; }
+    const float* Line(int lane) const noexcept { return storage.get() + start[lane]; }
+
+    Relaxed<float> gain[kLanes];      // written by parameter setters
+    Relaxed<float> dampingA[kLanes];  // written by parameter setters
+    Relaxed<float> dampingB[kLanes];  // written by parameter setters
+
+    // Audio thread.
+    alignas(16) float state[kLanes] = {};
+    alignas(16) int position[kLanes] = {};
+    alignas(16) int end[kLanes] = {};  // start + running length
+    alignas(16) int start[kLanes] = {};
+    alignas(16) float coefA[kLanes] = {};
+    alignas(16) float coefB[kLanes] = {};
+    alignas(16) float coefGain[kLanes] = {};
+    int maxLength[kLanes] = {};  // fixed after Allocate
+    std::unique_ptr<float[]> storage;
+};
+
+inline void CDampedCombQuad::Process(float x, float (&d)[kLanes]) noexcept
+{
+    float* const line = storage.get();
+    const int p0 = position[0];
+    const int p1 = position[1];
+    const int p2 = position[2];
+    const int p3 = position[3];
+    d[0] = line[p0];
+    d[1] = line[p1];
+    d[2] = line[p2];
+    d[3] = line[p3];
+#if defined(__SSE2__)
+    const __m128 delayed = _mm_setr_ps(d[0], d[1], d[2], d[3]);
+    const __m128 s = _mm_add_ps(_mm_mul_ps(delayed, _mm_load_ps(coefB)), _mm_mul_ps(_mm_load_ps(state), _mm_load_ps(coefA)));
+    _mm_store_ps(state, s);
+    const __m128 w = _mm_add_ps(_mm_mul_ps(s, _mm_load_ps(coefGain)), _mm_set1_ps(x));
+    line[p0] = _mm_cvtss_f32(w);
+    line[p1] = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1)));
+    line[p2] = _mm_cvtss_f32(_mm_movehl_ps(w, w));
+    line[p3] = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i next = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(position)), _mm_set1_epi32(1));
+    const __m128i keep = _mm_cmplt_epi32(next, _mm_load_si128(reinterpret_cast<const __m128i*>(end)));
+    const __m128i wrapped = _mm_or_si128(_mm_and_si128(keep, next),
+                                         _mm_andnot_si128(keep, _mm_load_si128(reinterpret_cast<const __m128i*>(start))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(position), wrapped);
+#else
+    const int p[kLanes] = {p0, p1, p2, p3};
+    for (int k = 0; k < kLanes; ++k)
+    {
+        state[k] = d[k] * coefB[k] + state[k] * coefA[k];
+        line[p[k]] = state[k] * coefGain[k] + x;
+        const int next = p[k] + 1;
+        position[k] = next < end[k] ? next : start[k];
+    }
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // Two-pole resonant low-pass; s2 is the output.

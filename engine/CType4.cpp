@@ -36,14 +36,22 @@ CType4::CType4(float rate)
       kickHighpass(sampleRate),
       excitationLength(1)
 {
-    for (int i = 0; i < kNumCombs; ++i)
+    for (int g = 0; g < kNumGroups; ++g)
     {
-        CDampedComb& comb = combs[i];
-        comb.Allocate(LengthFor((sampleRate + sampleRate) * kCombSeconds[i]));
-        comb.gain = i < 12 ? 0.94f : 0.8836f;
-        comb.damping.Set(0.6f, 1.0f - 0.6f);
-        comb.SetRunningLength(0.5f);
+        CDampedCombQuad& group = combGroups[g];
+        int maxLengths[CDampedCombQuad::kLanes];
+        for (int k = 0; k < CDampedCombQuad::kLanes; ++k)
+        {
+            const int i = g * CDampedCombQuad::kLanes + k;
+            maxLengths[k] = LengthFor((sampleRate + sampleRate) * kCombSeconds[i]);
+            group.gain[k] = i < 12 ? 0.94f : 0.8836f;
+            group.dampingA[k] = 0.6f;
+            group.dampingB[k] = 1.0f - 0.6f;
+        }
+        group.Allocate(maxLengths);
+        group.SetRunningLength(0.5f);
     }
+    LoadCombCoefficients();
 
     // The values the setters give for a parameter value of 0.5.
     inputLowpass.SetCoefficients(0.15f, 0.1f);
@@ -82,19 +90,26 @@ void CType4::SetParameter(int index, float v) noexcept
         case 2:  // Spr_Dcy
         {
             const float g = 0.08f * v + 0.9f;
-            for (int i = 0; i < 12; ++i)
-                combs[i].gain = g;
+            for (int group = 0; group < 3; ++group)
+                for (Relaxed<float>& gain : combGroups[group].gain)
+                    gain = g;
             const float g4 = g * 0.94f;
-            for (int i = 12; i < kNumCombs; ++i)
-                combs[i].gain = g4;
+            for (Relaxed<float>& gain : combGroups[3].gain)
+                gain = g4;
+            CombCoefficientsChanged();
             feedbackGain = v > 0.85f ? (v - 0.85f) * 0.1f : 0.0f;
             break;
         }
         case 3:  // Spr_Dmp
         {
             const float a = v * 0.2f + 0.5f;
-            for (CDampedComb& comb : combs)
-                comb.damping.Set(a, 1.0f - a);
+            for (CDampedCombQuad& group : combGroups)
+                for (int k = 0; k < CDampedCombQuad::kLanes; ++k)
+                {
+                    group.dampingA[k] = a;
+                    group.dampingB[k] = 1.0f - a;
+                }
+            CombCoefficientsChanged();
             break;
         }
         case 4:  // Spr_Tns: touches comb buffers, so it is carried out on the audio thread
@@ -142,8 +157,8 @@ void CType4::ApplyPendingChanges() noexcept
     if ((changes & kPendingTension) != 0)
     {
         const float k = pendingTension;
-        for (CDampedComb& comb : combs)
-            comb.SetRunningLength(k);
+        for (CDampedCombQuad& group : combGroups)
+            group.SetRunningLength(k);
     }
     if ((changes & kPendingKick) != 0)
         StartKick(pendingVelocity);
@@ -167,10 +182,11 @@ void CType4::Clear() noexcept
 {
     ApplyPendingChanges();
 
-    for (CDampedComb& comb : combs)
+    for (CDampedCombQuad& group : combGroups)
     {
-        comb.Clear();
-        ZeroIfNotFinite(comb.damping.state);
+        group.Clear();
+        for (float& state : group.state)
+            ZeroIfNotFinite(state);
     }
     inputLowpass.Clear();
     outputLowpass.Clear();
@@ -185,4 +201,19 @@ void CType4::Clear() noexcept
         meter.input = 0.0f;
         meterLevel = 0.0f;
     }
+}
+
+void CType4::LoadCombCoefficients() noexcept
+{
+    combCoefficientsChanged.exchange(false, std::memory_order_acquire);
+    for (CDampedCombQuad& group : combGroups)
+        group.LoadCoefficients();
+}
+
+CType4::CombView CType4::Comb(int i) const noexcept
+{
+    const CDampedCombQuad& group = combGroups[i / CDampedCombQuad::kLanes];
+    const int k = i % CDampedCombQuad::kLanes;
+    return CombView{group.maxLength[k], group.Length(k), group.Index(k), group.gain[k].load(),
+                    group.dampingA[k].load(), group.dampingB[k].load(), group.state[k], group.Line(k)};
 }

@@ -66,8 +66,15 @@ public:
     // --- Model state (public for inspection; audio thread unless noted) ---
     static constexpr int kNumCombs = 16;
 
+    static constexpr int kNumGroups = 4;
+
     float sampleRate;  // fixed at construction
-    CDampedComb combs[kNumCombs];  // comb i belongs to group i / 4 + 1
+    // Comb i is lane i % 4 of combGroups[i / 4] and belongs to group i / 4 + 1.
+    // The lanes' gains and damping coefficients are written by SetParameter,
+    // which then raises combCoefficientsChanged; Process reloads the lanes'
+    // working copies when it sees that flag.
+    CDampedCombQuad combGroups[kNumGroups];
+    std::atomic<bool> combCoefficientsChanged{true};
     CResonantLowpass inputLowpass;    // subtracted from the input: the input high-pass
     CResonantLowpass outputLowpass;   // low-pass of the saturated sum
     CResonantLowpass timbreLowpass2;  // low-pass of the group-2 sum
@@ -107,8 +114,25 @@ public:
     Relaxed<float> pendingTension{0.5f};      // running-length factor; written by SetParameter
     Relaxed<float> pendingVelocity{0.0f};     // written by Kick
 
+    // Inspection of comb i (0..15) as a single damped comb. Not while
+    // Process runs.
+    struct CombView
+    {
+        int maxLength;
+        int length;
+        int index;
+        float gain;
+        float dampingA;
+        float dampingB;
+        float dampingState;
+        const float* buffer;  // maxLength elements
+    };
+    CombView Comb(int i) const noexcept;
+
 private:
     void StartKick(float v) noexcept;
+    void LoadCombCoefficients() noexcept;
+    void CombCoefficientsChanged() noexcept { combCoefficientsChanged.store(true, std::memory_order_release); }
 };
 
 inline void CType4::Process(float& left, float& right) noexcept
@@ -160,38 +184,30 @@ inline void CType4::Process(float& left, float& right) noexcept
 
     const float in1 = exc + u;
 
+    if (combCoefficientsChanged.load(std::memory_order_relaxed))
+        LoadCombCoefficients();
+
     // Group 1.
-    const float d0 = combs[0].Process(in1);
-    const float d1 = combs[1].Process(in1);
-    const float d2 = combs[2].Process(in1);
-    const float d3 = combs[3].Process(in1);
-    const float g1 = (d0 - d1 + d2 - d3) * dispersion;
+    float d[CDampedCombQuad::kLanes];
+    combGroups[0].Process(in1, d);
+    const float g1 = (d[0] - d[1] + d[2] - d[3]) * dispersion;
 
     // Group 2.
     const float in2 = (g1 + 1.0f) * in1;
-    const float d4 = combs[4].Process(in2);
-    const float d5 = combs[5].Process(in2);
-    const float d6 = combs[6].Process(in2);
-    const float d7 = combs[7].Process(in2);
-    const float s2 = d4 - d5 + d6 - d7;
+    combGroups[1].Process(in2, d);
+    const float s2 = d[0] - d[1] + d[2] - d[3];
     const float bq = timbreLowpass2.Process(s2);
 
     // Group 3.
     const float in3 = (1.0f + bq) * in2;
-    const float d8 = combs[8].Process(in3);
-    const float d9 = combs[9].Process(in3);
-    const float d10 = combs[10].Process(in3);
-    const float d11 = combs[11].Process(in3);
-    const float s3 = d8 - d9 + d10 - d11;
+    combGroups[2].Process(in3, d);
+    const float s3 = d[0] - d[1] + d[2] - d[3];
     const float cq = timbreLowpass3.Process(s3);
 
     // Group 4.
     const float in4 = g1 + bq + cq + in3;
-    const float d12 = combs[12].Process(in4);
-    const float d13 = combs[13].Process(in4);
-    const float d14 = combs[14].Process(in4);
-    const float d15 = combs[15].Process(in4);
-    const float s4 = d12 + d13 - d14 - d15;
+    combGroups[3].Process(in4, d);
+    const float s4 = d[0] + d[1] - d[2] - d[3];
 
     // Saturation, output low-pass, level.
     const float t = std::tanh(0.5f * cq + (0.5f * bq + g1) + s4);

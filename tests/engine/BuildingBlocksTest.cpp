@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using enginetest::Noise;
@@ -221,6 +222,62 @@ TEST(DampedComb, RunningLengthIsPinnedForInvalidFactors)
 }
 
 // --- Resonant low-pass, state-variable filter ------------------------------
+
+// --- Damped comb quad -------------------------------------------------------
+
+TEST(DampedCombQuad, EachLaneMatchesASingleCombBitForBit)
+{
+    // Different lengths, gains and damping per lane, running-length changes
+    // (shrink below the index, growth) and a clear along the way.
+    const int maxLengths[4] = {7, 13, 40, 1};
+    const float gains[4] = {0.94f, -0.5f, 0.8836f, 0.3f};
+    const float dampingA[4] = {0.6f, 0.1f, 0.7f, 0.0f};
+    CDampedCombQuad quad;
+    quad.Allocate(maxLengths);
+    CDampedComb single[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        single[k].Allocate(maxLengths[k]);
+        single[k].gain = gains[k];
+        single[k].damping.Set(dampingA[k], 1.0f - dampingA[k]);
+        quad.gain[k] = gains[k];
+        quad.dampingA[k] = dampingA[k];
+        quad.dampingB[k] = 1.0f - dampingA[k];
+    }
+    quad.LoadCoefficients();
+
+    Noise noise(17);
+    for (int n = 0; n < 3000; ++n)
+    {
+        if (n == 500 || n == 1203 || n == 2000)
+        {
+            const float k = n == 500 ? 0.3f : (n == 1203 ? 0.9f : 0.55f);
+            quad.SetRunningLength(k);
+            for (CDampedComb& c : single)
+                c.SetRunningLength(k);
+        }
+        if (n == 1500)
+        {
+            quad.Clear();
+            for (CDampedComb& c : single)
+                c.Clear();
+        }
+        const float x = noise.Next();
+        float d[4];
+        quad.Process(x, d);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float expected = single[k].Process(x);
+            ASSERT_EQ(std::memcmp(&d[k], &expected, sizeof(float)), 0) << "lane " << k << " step " << n;
+            ASSERT_EQ(quad.Index(k), single[k].index) << "lane " << k << " step " << n;
+            ASSERT_EQ(quad.Length(k), single[k].length);
+            ASSERT_EQ(quad.state[k], single[k].damping.state);
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < maxLengths[k]; ++i)
+            ASSERT_EQ(quad.Line(k)[i], single[k].buffer[i]) << "lane " << k << " element " << i;
+}
 
 TEST(ResonantLowpass, FeedbackFromCutoffAndResonance)
 {

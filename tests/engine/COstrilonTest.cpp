@@ -163,7 +163,7 @@ TEST(Engine, LastPendingValueWins)
     engine.ApplyPendingChanges();
     EXPECT_EQ(engine.digital->preDelay.length, 11025);
     EXPECT_EQ(engine.digital->ringAllpass[0].length, static_cast<int>((44100.0f * 0.25f) * 0.0381f));
-    EXPECT_EQ(engine.spring->combs[15].length, static_cast<int>(5997.0f * (1.0f - (0.8f + 0.1f))));
+    EXPECT_EQ(engine.spring->Comb(15).length, static_cast<int>(5997.0f * (1.0f - (0.8f + 0.1f))));
 }
 
 TEST(Engine, ConstructionResetsTheSharedDryEnvelope)

@@ -57,9 +57,9 @@ TEST(SpringModel, LengthsAtBothRates)
         CType4 m(c.rate);
         for (int i = 0; i < CType4::kNumCombs; ++i)
         {
-            EXPECT_EQ(m.combs[i].maxLength, c.combMax[i]) << c.rate << " comb " << i;
-            EXPECT_EQ(m.combs[i].length, c.combMax[i] / 2) << c.rate << " comb " << i;
-            EXPECT_EQ(m.combs[i].index, 0);
+            EXPECT_EQ(m.Comb(i).maxLength, c.combMax[i]) << c.rate << " comb " << i;
+            EXPECT_EQ(m.Comb(i).length, c.combMax[i] / 2) << c.rate << " comb " << i;
+            EXPECT_EQ(m.Comb(i).index, 0);
         }
         EXPECT_EQ(m.widthLength, c.widthLength);
         EXPECT_EQ(m.excitationLength, c.excitationLength);
@@ -72,9 +72,9 @@ TEST(SpringModel, ConstructionState)
     CType4 m(44100.0f);
     for (int i = 0; i < CType4::kNumCombs; ++i)
     {
-        EXPECT_EQ(m.combs[i].gain.load(), i < 12 ? 0.94f : 0.8836f) << i;
-        EXPECT_EQ(m.combs[i].damping.a.load(), 0.6f);
-        EXPECT_EQ(m.combs[i].damping.b.load(), 1.0f - 0.6f);
+        EXPECT_EQ(m.Comb(i).gain, i < 12 ? 0.94f : 0.8836f) << i;
+        EXPECT_EQ(m.Comb(i).dampingA, 0.6f);
+        EXPECT_EQ(m.Comb(i).dampingB, 1.0f - 0.6f);
     }
     EXPECT_FLOAT_EQ(m.inputLowpass.feedback.load(), 0.21764706f);
     EXPECT_FLOAT_EQ(m.outputLowpass.feedback.load(), 0.26666665f);
@@ -106,16 +106,16 @@ TEST(SpringModel, ParameterMappings)
         {0, 1.0f, "output low-pass f", [](const CType4& s) { return s.outputLowpass.f.load(); }, 0.55f},
         {1, 0.0f, "input low-pass f", [](const CType4& s) { return s.inputLowpass.f.load(); }, 0.1f},
         {1, 1.0f, "input low-pass f", [](const CType4& s) { return s.inputLowpass.f.load(); }, 0.2f},
-        {2, 0.0f, "comb gain", [](const CType4& s) { return s.combs[11].gain.load(); }, 0.9f},
-        {2, 1.0f, "comb gain", [](const CType4& s) { return s.combs[0].gain.load(); }, 0.98f},
-        {2, 0.0f, "group-4 gain", [](const CType4& s) { return s.combs[12].gain.load(); }, 0.846f},
-        {2, 1.0f, "group-4 gain", [](const CType4& s) { return s.combs[15].gain.load(); }, 0.9212f},
+        {2, 0.0f, "comb gain", [](const CType4& s) { return s.Comb(11).gain; }, 0.9f},
+        {2, 1.0f, "comb gain", [](const CType4& s) { return s.Comb(0).gain; }, 0.98f},
+        {2, 0.0f, "group-4 gain", [](const CType4& s) { return s.Comb(12).gain; }, 0.846f},
+        {2, 1.0f, "group-4 gain", [](const CType4& s) { return s.Comb(15).gain; }, 0.9212f},
         {2, 107.0f / 127.0f, "feedback", [](const CType4& s) { return s.feedbackGain.load(); }, 0.0f},
         {2, 108.0f / 127.0f, "feedback", [](const CType4& s) { return s.feedbackGain.load(); }, 0.0000394f},
         {2, 1.0f, "feedback", [](const CType4& s) { return s.feedbackGain.load(); }, 0.015f},
-        {3, 0.0f, "damping a", [](const CType4& s) { return s.combs[5].damping.a.load(); }, 0.5f},
-        {3, 1.0f, "damping a", [](const CType4& s) { return s.combs[5].damping.a.load(); }, 0.7f},
-        {3, 1.0f, "damping b", [](const CType4& s) { return s.combs[5].damping.b.load(); }, 0.3f},
+        {3, 0.0f, "damping a", [](const CType4& s) { return s.Comb(5).dampingA; }, 0.5f},
+        {3, 1.0f, "damping a", [](const CType4& s) { return s.Comb(5).dampingA; }, 0.7f},
+        {3, 1.0f, "damping b", [](const CType4& s) { return s.Comb(5).dampingB; }, 0.3f},
         {5, 0.0f, "timbre 2 f", [](const CType4& s) { return s.timbreLowpass2.f.load(); }, 0.37f},
         {5, 1.0f, "timbre 2 f", [](const CType4& s) { return s.timbreLowpass2.f.load(); }, 0.77f},
         {5, 0.0f, "timbre 3 f", [](const CType4& s) { return s.timbreLowpass3.f.load(); }, 0.46f},
@@ -144,12 +144,12 @@ TEST(SpringModel, TensionMovesRunningLengthsAtTheNextApply)
         {
             CType4 m(c.rate);
             m.SetParameter(4, t.v);
-            EXPECT_EQ(m.combs[7].length, c.combMax[7] / 2) << "not before ApplyPendingChanges";
+            EXPECT_EQ(m.Comb(7).length, c.combMax[7] / 2) << "not before ApplyPendingChanges";
             m.ApplyPendingChanges();
             const float k = 1.0f - (t.v * 0.8f + 0.1f);
             EXPECT_NEAR(k, t.k, 1e-6f);
             for (int i = 0; i < CType4::kNumCombs; ++i)
-                EXPECT_EQ(m.combs[i].length, static_cast<int>(static_cast<float>(c.combMax[i]) * k))
+                EXPECT_EQ(m.Comb(i).length, static_cast<int>(static_cast<float>(c.combMax[i]) * k))
                     << c.rate << " v " << t.v << " comb " << i;
         }
     }
@@ -307,8 +307,8 @@ TEST(SpringModel, ClearZeroesLinesAndFiltersAndKeepsTheRest)
     float dampingState[CType4::kNumCombs];
     for (int i = 0; i < CType4::kNumCombs; ++i)
     {
-        combIndex[i] = m.combs[i].index;
-        dampingState[i] = m.combs[i].damping.state;
+        combIndex[i] = m.Comb(i).index;
+        dampingState[i] = m.Comb(i).dampingState;
     }
     const int widthIndex = m.widthIndex;
     const float feedbackState = m.feedbackState;
@@ -319,10 +319,10 @@ TEST(SpringModel, ClearZeroesLinesAndFiltersAndKeepsTheRest)
     m.Clear();
     for (int i = 0; i < CType4::kNumCombs; ++i)
     {
-        for (int k = 0; k < m.combs[i].maxLength; ++k)
-            ASSERT_EQ(m.combs[i].buffer[k], 0.0f) << "comb " << i << " element " << k;
-        EXPECT_EQ(m.combs[i].index, combIndex[i]);
-        EXPECT_EQ(m.combs[i].damping.state, dampingState[i]);
+        for (int k = 0; k < m.Comb(i).maxLength; ++k)
+            ASSERT_EQ(m.Comb(i).buffer[k], 0.0f) << "comb " << i << " element " << k;
+        EXPECT_EQ(m.Comb(i).index, combIndex[i]);
+        EXPECT_EQ(m.Comb(i).dampingState, dampingState[i]);
     }
     for (const CResonantLowpass* lp : {&m.inputLowpass, &m.outputLowpass, &m.timbreLowpass2, &m.timbreLowpass3})
     {
@@ -358,7 +358,7 @@ TEST(SpringModel, ClearAppliesPendingChangesFirst)
     m.SetParameter(4, 1.0f);
     m.Kick(0.5f);
     m.Clear();
-    EXPECT_EQ(m.combs[0].length, static_cast<int>(88.0f * (1.0f - (0.8f + 0.1f))));
+    EXPECT_EQ(m.Comb(0).length, static_cast<int>(88.0f * (1.0f - (0.8f + 0.1f))));
     EXPECT_EQ(m.kickStage, 1);
     EXPECT_EQ(m.pendingChanges.load(), 0u);
 }

@@ -61,8 +61,11 @@ TEST(Robustness, LengthsArePinnedForExtremeValues)
         EXPECT_LE(d.preDelay.length, d.preDelay.capacity);
         for (const CAllpassDelay& ap : d.ringAllpass)
             EXPECT_TRUE(ap.length >= 1 && ap.length <= ap.capacity);
-        for (const CDampedComb& comb : engine.spring->combs)
+        for (int i = 0; i < CType4::kNumCombs; ++i)
+        {
+            const CType4::CombView comb = engine.spring->Comb(i);
             EXPECT_TRUE(comb.length >= 1 && comb.length <= comb.maxLength);
+        }
     }
 }
 
