@@ -472,6 +472,13 @@ public:
 
     float ReadCurrent() const noexcept { return buffer.get()[index]; }
 
+    // The advance of WriteAdvance and ProcessAllpass on its own.
+    void AdvanceIndex() noexcept
+    {
+        if (++index >= length)
+            index = 0;
+    }
+
     // Transfer function (g − z^−N) ÷ (1 − g·z^−N), N = length.
     float ProcessAllpass(float x) noexcept
     {

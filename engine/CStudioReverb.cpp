@@ -112,6 +112,19 @@ CStudioReverb::CStudioReverb(float rate)
 
     meter.Init(sampleRate, 0.0f, 500.0f);
     meterLevel = 0.0f;
+    LoadRingCoefficients();
+}
+
+void CStudioReverb::LoadRingCoefficients() noexcept
+{
+    ringCoefficientsChanged.exchange(false, std::memory_order_acquire);
+    for (int k = 0; k < 4; ++k)
+    {
+        ringGainFirst[k] = ringAllpass[2 * k].gain;
+        ringGainSecond[k] = ringAllpass[2 * k + 1].gain;
+        ringDampingA[k] = ringDamping[k].a;
+        ringDampingB[k] = ringDamping[k].b;
+    }
 }
 
 CStudioReverb::~CStudioReverb() = default;
@@ -148,6 +161,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             const float a2 = a * 0.8f;
             for (COnePole& d : tankDamping)
                 d.Set(a2, 1.0f - a2);
+            RingCoefficientsChanged();
             break;
         }
         case 13:  // Dig_PDl: 10 to 250 ms, resized on the audio thread
@@ -165,6 +179,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             const float gr = g + 0.1f;
             for (CAllpassDelay& ap : ringAllpass)
                 ap.gain = gr;
+            RingCoefficientsChanged();
             break;
         }
         case 16:  // Dig_Rsz: resized on the audio thread
