@@ -563,14 +563,24 @@ struct CSineLfo
 
     void Process(float& tapA, float& tapB) noexcept
     {
+        float thetaA, thetaB;
+        Advance(thetaA, thetaB);
+        tapA = Lookup(thetaA);
+        tapB = Lookup(thetaB);
+    }
+
+    // The phase step of Process on its own: the angles of both taps, for a
+    // caller that looks them up itself (exactly as Lookup does).
+    void Advance(float& thetaA, float& thetaB) noexcept
+    {
         phase = phase + increment;
         if (phase > engine_detail::kTwoPi)
             phase = phase - engine_detail::kTwoPi;
-        tapA = Lookup(phase);
+        thetaA = phase;
         float q = phase - 0.25f;
         if (q < 0.0f)
             q = q + engine_detail::kTwoPi;
-        tapB = Lookup(q);
+        thetaB = q;
     }
 
     // θ in 0..2π; exactly 2π reads the guard points.

@@ -149,9 +149,28 @@ inline __m128 AllpassLanes(CAllpassDelay& ap0, CAllpassDelay& ap1, CAllpassDelay
 
 inline void CStudioReverb::Process(float& left, float& right) noexcept
 {
+#if defined(__SSE2__)
+    // Oscillators: both phase steps, then the four table lookups side by side
+    // (lanes a1, b1, a2, b2), each as CSineLfo::Lookup computes it.
+    float thetaA1, thetaB1, thetaA2, thetaB2;
+    lfo1.Advance(thetaA1, thetaB1);
+    lfo2.Advance(thetaA2, thetaB2);
+    __m128 taps;
+    {
+        const __m128 p = _mm_mul_ps(_mm_setr_ps(thetaA1, thetaB1, thetaA2, thetaB2),
+                                    _mm_setr_ps(lfo1.tableScale, lfo1.tableScale, lfo2.tableScale, lfo2.tableScale));
+        const __m128i whole = _mm_cvttps_epi32(p);
+        alignas(16) int w[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(w), whole);
+        const __m128 lo = _mm_setr_ps(lfo1.table[w[0]], lfo1.table[w[1]], lfo2.table[w[2]], lfo2.table[w[3]]);
+        const __m128 hi = _mm_setr_ps(lfo1.table[w[0] + 1], lfo1.table[w[1] + 1], lfo2.table[w[2] + 1], lfo2.table[w[3] + 1]);
+        taps = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), _mm_sub_ps(p, _mm_cvtepi32_ps(whole))), lo);
+    }
+#else
     float a1, b1, a2, b2;
     lfo1.Process(a1, b1);
     lfo2.Process(a2, b2);
+#endif
 
     // Input band limit.
     const float x = left + right;
@@ -205,7 +224,7 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     const __m128i lengths = _mm_setr_epi32(rd0.length, rd1.length, rd2.length, rd3.length);
     const __m128i positions = _mm_setr_epi32(rd0.index, next[0], next[1], next[2]);
     const __m128 len = _mm_cvtepi32_ps(lengths);
-    __m128 pos = _mm_sub_ps(len, _mm_mul_ps(_mm_setr_ps(a1, b1, a2, b2), len));
+    __m128 pos = _mm_sub_ps(len, _mm_mul_ps(taps, len));
     pos = _mm_and_ps(_mm_cmpge_ps(pos, _mm_setzero_ps()), pos);  // !(p >= 0) gives 0
     const __m128 beyond = _mm_cmpgt_ps(pos, len);
     pos = _mm_or_ps(_mm_and_ps(beyond, len), _mm_andnot_ps(beyond, pos));
