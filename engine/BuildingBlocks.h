@@ -500,6 +500,131 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Four allpasses stepped together. Each lane computes exactly what
+// CAllpassDelay::ProcessAllpass computes, in the same order (y = x × g + d;
+// buffer = g × y − x; advance with the wrap tested against the length), but
+// the lanes are kept side by side so that the arithmetic and the position
+// steps of all four run as vector operations.
+//
+// The four delay lines share one allocation; lane k occupies
+// [start[k], start[k] + capacity[k] + kHeadroom) and keeps its position as
+// an absolute element number (position = start + index).
+//
+// Coefficients: gain holds the Relaxed<> values the parameter setters write
+// (any thread). The steps read plain copies that LoadCoefficients refreshes
+// (audio thread); the owner calls it before a step whenever a setter has
+// flagged a change.
+class CAllpassQuad
+{
+public:
+    static constexpr int kLanes = 4;
+    static constexpr int kHeadroom = CAllpassDelay::kHeadroom;  // elements beyond a lane's length, never addressed
+
+    // Not on the audio thread: lane k gets a line for lengths up to
+    // maxLengths[k] (at least 1), all zero; length = its capacity, index 0.
+    void Allocate(const int (&maxLengths)[kLanes])
+    {
+        int total = 0;
+        for (int k = 0; k < kLanes; ++k)
+        {
+            capacity[k] = maxLengths[k] < 1 ? 1 : maxLengths[k];
+            start[k] = total;
+            total += capacity[k] + kHeadroom;
+        }
+        storage = std::make_unique<float[]>(static_cast<size_t>(total));
+        for (int k = 0; k < kLanes; ++k)
+        {
+            position[k] = start[k];
+            end[k] = start[k] + capacity[k];
+        }
+    }
+
+    // Audio thread (or while no step runs); never allocates. Lane as
+    // CAllpassDelay::SetLength(n): length = n pinned into 1..capacity, the
+    // first length + kHeadroom elements zeroed, index 0.
+    void SetLength(int lane, int n) noexcept
+    {
+        const int len = n < 1 ? 1 : (n > capacity[lane] ? capacity[lane] : n);
+        end[lane] = start[lane] + len;
+        std::memset(storage.get() + start[lane], 0, sizeof(float) * static_cast<size_t>(len + kHeadroom));
+        position[lane] = start[lane];
+    }
+
+    // Every lane as CAllpassDelay::Clear.
+    void Clear() noexcept
+    {
+        for (int k = 0; k < kLanes; ++k)
+            SetLength(k, Length(k));
+    }
+
+    // Audio thread: copies the shared gains for the steps.
+    void LoadCoefficients() noexcept
+    {
+        for (int k = 0; k < kLanes; ++k)
+            coefGain[k] = gain[k];
+    }
+
+#if defined(__SSE2__)
+    // Audio thread: one step of all four allpasses, lane k of x in and out.
+    inline __m128 Process(__m128 x) noexcept;
+#endif
+
+    // Audio thread: one step of lane k alone.
+    float ProcessLane(int k, float x) noexcept
+    {
+        const float g = coefGain[k];
+        float* const slot = storage.get() + position[k];
+        const float d = *slot;
+        const float y = x * g + d;
+        *slot = g * y - x;
+        const int next = position[k] + 1;
+        position[k] = next < end[k] ? next : start[k];
+        return y;
+    }
+
+    // Inspection.
+    int Length(int lane) const noexcept { return end[lane] - start[lane]; }
+    int Index(int lane) const noexcept { return position[lane] - start[lane]; }
+    int Capacity(int lane) const noexcept { return capacity[lane]; }
+    const float* Line(int lane) const noexcept { return storage.get() + start[lane]; }  // capacity + kHeadroom elements
+
+    Relaxed<float> gain[kLanes];  // written by parameter setters
+
+    // Audio thread.
+    alignas(16) int position[kLanes] = {};
+    alignas(16) int end[kLanes] = {};  // start + length
+    alignas(16) int start[kLanes] = {};
+    alignas(16) float coefGain[kLanes] = {};
+    int capacity[kLanes] = {};  // fixed after Allocate
+    std::unique_ptr<float[]> storage;
+};
+
+#if defined(__SSE2__)
+inline __m128 CAllpassQuad::Process(__m128 x) noexcept
+{
+    float* const line = storage.get();
+    float* const s0 = line + position[0];
+    float* const s1 = line + position[1];
+    float* const s2 = line + position[2];
+    float* const s3 = line + position[3];
+    const __m128 d = _mm_setr_ps(*s0, *s1, *s2, *s3);
+    const __m128 g = _mm_load_ps(coefGain);
+    const __m128 y = _mm_add_ps(_mm_mul_ps(x, g), d);
+    const __m128 w = _mm_sub_ps(_mm_mul_ps(g, y), x);
+    *s0 = _mm_cvtss_f32(w);
+    *s1 = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1)));
+    *s2 = _mm_cvtss_f32(_mm_movehl_ps(w, w));
+    *s3 = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)));
+    const __m128i next = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(position)), _mm_set1_epi32(1));
+    const __m128i keep = _mm_cmplt_epi32(next, _mm_load_si128(reinterpret_cast<const __m128i*>(end)));
+    const __m128i wrapped = _mm_or_si128(_mm_and_si128(keep, next),
+                                         _mm_andnot_si128(keep, _mm_load_si128(reinterpret_cast<const __m128i*>(start))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(position), wrapped);
+    return y;
+}
+#endif
+
+// ---------------------------------------------------------------------------
 // Delay line read at a fractional position.
 class CModulatedDelay
 {
@@ -540,6 +665,71 @@ public:
     int index = 0;                    // audio thread
     int capacity = 0;                 // fixed after Allocate
     std::unique_ptr<float[]> buffer;  // audio thread
+};
+
+// ---------------------------------------------------------------------------
+// Four delay lines of fixed lengths read at fractional positions, kept side
+// by side so that an owner can step their positions as one vector operation.
+// Lane k behaves exactly as a CModulatedDelay of length maxLengths[k]:
+// WriteAdvance and ReadFraction compute what that element's functions
+// compute. The lines share one allocation; lane k occupies
+// [start[k], start[k] + length + kHeadroom) and keeps its position as an
+// absolute element number (position = start + index).
+class CModulatedDelayQuad
+{
+public:
+    static constexpr int kLanes = 4;
+    static constexpr int kHeadroom = CModulatedDelay::kHeadroom;
+
+    // Not on the audio thread: lane k gets a line of length maxLengths[k]
+    // (at least 1), all zero, index 0.
+    void Allocate(const int (&maxLengths)[kLanes])
+    {
+        int total = 0;
+        for (int k = 0; k < kLanes; ++k)
+        {
+            const int len = maxLengths[k] < 1 ? 1 : maxLengths[k];
+            start[k] = total;
+            end[k] = total + len;
+            position[k] = total;
+            total += len + kHeadroom;
+        }
+        storage = std::make_unique<float[]>(static_cast<size_t>(total));
+    }
+
+    // Audio thread (or while no step runs): every lane as
+    // CModulatedDelay::Clear (length + kHeadroom elements zeroed, index 0).
+    void Clear() noexcept
+    {
+        for (int k = 0; k < kLanes; ++k)
+        {
+            std::memset(storage.get() + start[k], 0, sizeof(float) * static_cast<size_t>(Length(k) + kHeadroom));
+            position[k] = start[k];
+        }
+    }
+
+    // Audio thread: lane k alone, as CModulatedDelay's functions.
+    void WriteAdvance(int k, float x) noexcept
+    {
+        storage.get()[position[k]] = x;
+        const int next = position[k] + 1;
+        position[k] = next < end[k] ? next : start[k];
+    }
+    float ReadFraction(int k, float t) const noexcept
+    {
+        return engine_detail::ReadFractionalTap(Line(k), Length(k), Index(k), t);
+    }
+
+    // Inspection.
+    int Length(int lane) const noexcept { return end[lane] - start[lane]; }
+    int Index(int lane) const noexcept { return position[lane] - start[lane]; }
+    const float* Line(int lane) const noexcept { return storage.get() + start[lane]; }  // length + kHeadroom elements
+
+    // Audio thread.
+    alignas(16) int position[kLanes] = {};
+    alignas(16) int end[kLanes] = {};  // start + length; fixed after Allocate
+    alignas(16) int start[kLanes] = {};  // fixed after Allocate
+    std::unique_ptr<float[]> storage;
 };
 
 // ---------------------------------------------------------------------------

@@ -56,8 +56,12 @@ CStudioReverb::CStudioReverb(float rate)
     const float u = Unit(sampleRate);
     for (int i = 0; i < 4; ++i)
         seriesAllpass[i].Allocate(LengthFor(sampleRate * kSeriesSeconds[i]));
-    for (int i = 0; i < 4; ++i)
-        ringDelay[i].Allocate(LengthFor(sampleRate * kRingDelaySeconds[i]));
+    {
+        int ringLengths[CModulatedDelayQuad::kLanes];
+        for (int i = 0; i < 4; ++i)
+            ringLengths[i] = LengthFor(sampleRate * kRingDelaySeconds[i]);
+        ringDelays.Allocate(ringLengths);
+    }
     diffusers[0].Allocate(LengthFor(123.0f * u));
     diffusers[1].Allocate(LengthFor(245.0f * u));
     tankDelay[0].Allocate(LengthFor(3123.0f * u));
@@ -85,8 +89,11 @@ CStudioReverb::CStudioReverb(float rate)
         }
     }
     preDelay.Allocate(preDelayMax);
-    for (int i = 0; i < 8; ++i)
-        ringAllpass[i].Allocate(roomMax[i]);
+    for (int q = 0; q < 2; ++q)
+    {
+        const int ringMax[CAllpassQuad::kLanes] = {roomMax[q], roomMax[2 + q], roomMax[4 + q], roomMax[6 + q]};
+        ringAllpasses[q].Allocate(ringMax);
+    }
     tankAllpass[0].Allocate(roomMax[8]);
     tankAllpass[1].Allocate(roomMax[9]);
 
@@ -100,8 +107,9 @@ CStudioReverb::CStudioReverb(float rate)
         d.Set(0.38f, 0.62f);
     for (CAllpassDelay& ap : seriesAllpass)
         ap.gain = 0.595662f;
-    for (CAllpassDelay& ap : ringAllpass)
-        ap.gain = 0.695662f;
+    for (CAllpassQuad& quad : ringAllpasses)
+        for (Relaxed<float>& gain : quad.gain)
+            gain = 0.695662f;
 
     preDelay.SetLength(LengthFor(sampleRate * 0.0196f));
     setSize(0.5f);
@@ -118,10 +126,10 @@ CStudioReverb::CStudioReverb(float rate)
 void CStudioReverb::LoadRingCoefficients() noexcept
 {
     ringCoefficientsChanged.exchange(false, std::memory_order_acquire);
+    for (CAllpassQuad& quad : ringAllpasses)
+        quad.LoadCoefficients();
     for (int k = 0; k < 4; ++k)
     {
-        ringGainFirst[k] = ringAllpass[2 * k].gain;
-        ringGainSecond[k] = ringAllpass[2 * k + 1].gain;
         ringDampingA[k] = ringDamping[k].a;
         ringDampingB[k] = ringDamping[k].b;
     }
@@ -129,12 +137,23 @@ void CStudioReverb::LoadRingCoefficients() noexcept
 
 CStudioReverb::~CStudioReverb() = default;
 
+CStudioReverb::AllpassView CStudioReverb::RingAllpass(int i) const noexcept
+{
+    const CAllpassQuad& quad = ringAllpasses[i % 2];
+    const int k = i / 2;
+    return AllpassView{quad.Capacity(k), quad.Length(k), quad.Index(k), quad.gain[k].load(), quad.Line(k)};
+}
+
 void CStudioReverb::setSize(float s) noexcept
 {
     float samples[kNumRoomElements];
     RoomSizeSamples(sampleRate, s, samples);
     for (int i = 0; i < 8; ++i)
-        ringAllpass[i].SetLength(engine_detail::ClampedLength(samples[i], 1, ringAllpass[i].capacity));
+    {
+        CAllpassQuad& quad = ringAllpasses[i % 2];
+        const int k = i / 2;
+        quad.SetLength(k, engine_detail::ClampedLength(samples[i], 1, quad.Capacity(k)));
+    }
     tankAllpass[0].SetLength(engine_detail::ClampedLength(samples[8], 1, tankAllpass[0].capacity));
     tankAllpass[1].SetLength(engine_detail::ClampedLength(samples[9], 1, tankAllpass[1].capacity));
 }
@@ -177,8 +196,9 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             for (CAllpassDelay& ap : seriesAllpass)
                 ap.gain = g;
             const float gr = g + 0.1f;
-            for (CAllpassDelay& ap : ringAllpass)
-                ap.gain = gr;
+            for (CAllpassQuad& quad : ringAllpasses)
+                for (Relaxed<float>& gain : quad.gain)
+                    gain = gr;
             RingCoefficientsChanged();
             break;
         }
@@ -213,10 +233,9 @@ void CStudioReverb::Clear() noexcept
     preDelay.Clear();
     for (CAllpassDelay& ap : seriesAllpass)
         ap.Clear();
-    for (CAllpassDelay& ap : ringAllpass)
-        ap.Clear();
-    for (CModulatedDelay& d : ringDelay)
-        d.Clear();
+    for (CAllpassQuad& quad : ringAllpasses)
+        quad.Clear();
+    ringDelays.Clear();
     for (CAllpassDelay& ap : diffusers)
         ap.Clear();
     for (CAllpassDelay& ap : tankAllpass)

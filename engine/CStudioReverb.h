@@ -81,8 +81,11 @@ public:
     CSineLfo lfo2;
     CAllpassDelay preDelay;  // plain delay
     CAllpassDelay seriesAllpass[4];
-    CAllpassDelay ringAllpass[8];  // branch k uses 2k and 2k + 1
-    CModulatedDelay ringDelay[4];  // ring delay k receives the output of branch k
+    // Ring allpasses, stepped four at a time: allpass 2k (the first of
+    // branch k) is lane k of ringAllpasses[0], allpass 2k + 1 (the second)
+    // lane k of ringAllpasses[1].
+    CAllpassQuad ringAllpasses[2];
+    CModulatedDelayQuad ringDelays;  // lane k (ring delay k) receives the output of branch k
     COnePole ringDamping[4];
     CStateVariableFilter highpassFilter;
     CStateVariableFilter lowpassFilter;
@@ -104,48 +107,43 @@ public:
     Relaxed<float> pendingPreDelaySamples{0.0f};  // written by SetParameter
     Relaxed<float> pendingSize{0.5f};             // written by SetParameter
 
-    // Audio thread: working copies of the ring allpass gains and ring damping
-    // coefficients, lane k = branch k (first allpass 2k, second 2k + 1).
+    // Audio thread: working copies of the ring damping coefficients, lane
+    // k = branch k (the ring allpass quads keep their own gain copies).
     // SetParameter writes the Relaxed<> fields of the elements and raises
-    // ringCoefficientsChanged; Process reloads these copies when it sees it.
+    // ringCoefficientsChanged; Process reloads every working copy when it
+    // sees it.
     std::atomic<bool> ringCoefficientsChanged{true};
-    alignas(16) float ringGainFirst[4] = {};
-    alignas(16) float ringGainSecond[4] = {};
     alignas(16) float ringDampingA[4] = {};
     alignas(16) float ringDampingB[4] = {};
+
+    // Inspection of ring allpass i (0..7) as a single allpass. Not while
+    // Process runs.
+    struct AllpassView
+    {
+        int capacity;
+        int length;
+        int index;
+        float gain;
+        const float* buffer;  // capacity + CAllpassDelay::kHeadroom elements
+    };
+    AllpassView RingAllpass(int i) const noexcept;
+
+    // Inspection of ring delay k (0..3). Not while Process runs.
+    struct DelayView
+    {
+        int length;
+        int index;
+        const float* buffer;  // length + CModulatedDelay::kHeadroom elements
+    };
+    DelayView RingDelay(int k) const noexcept
+    {
+        return DelayView{ringDelays.Length(k), ringDelays.Index(k), ringDelays.Line(k)};
+    }
 
 private:
     void LoadRingCoefficients() noexcept;
     void RingCoefficientsChanged() noexcept { ringCoefficientsChanged.store(true, std::memory_order_release); }
 };
-
-namespace engine_detail
-{
-#if defined(__SSE2__)
-// One ProcessAllpass of four allpasses (the lanes of x and g), each exactly
-// as CAllpassDelay::ProcessAllpass computes it with gain g.
-inline __m128 AllpassLanes(CAllpassDelay& ap0, CAllpassDelay& ap1, CAllpassDelay& ap2, CAllpassDelay& ap3, __m128 x,
-                           __m128 g) noexcept
-{
-    float* const s0 = ap0.buffer.get() + ap0.index;
-    float* const s1 = ap1.buffer.get() + ap1.index;
-    float* const s2 = ap2.buffer.get() + ap2.index;
-    float* const s3 = ap3.buffer.get() + ap3.index;
-    const __m128 d = _mm_setr_ps(*s0, *s1, *s2, *s3);
-    const __m128 y = _mm_add_ps(_mm_mul_ps(x, g), d);
-    const __m128 w = _mm_sub_ps(_mm_mul_ps(g, y), x);
-    *s0 = _mm_cvtss_f32(w);
-    *s1 = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(1, 1, 1, 1)));
-    *s2 = _mm_cvtss_f32(_mm_movehl_ps(w, w));
-    *s3 = _mm_cvtss_f32(_mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 3, 3)));
-    ap0.AdvanceIndex();
-    ap1.AdvanceIndex();
-    ap2.AdvanceIndex();
-    ap3.AdvanceIndex();
-    return y;
-}
-#endif
-}  // namespace engine_detail
 
 inline void CStudioReverb::Process(float& left, float& right) noexcept
 {
@@ -211,25 +209,29 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     // lies about half the delay back (t = 0.5 ± 0.0035 from the oscillators)
     // and never reaches the element just written, so every read can be taken
     // before the writes, from the positions after the advance.
-    int next[4];
-    for (int k = 0; k < 4; ++k)
+    // Positions of the four ring delays after this sample's advance.
+    const __m128i positions = _mm_load_si128(reinterpret_cast<const __m128i*>(ringDelays.position));
+    const __m128i starts = _mm_load_si128(reinterpret_cast<const __m128i*>(ringDelays.start));
+    const __m128i ends = _mm_load_si128(reinterpret_cast<const __m128i*>(ringDelays.end));
+    __m128i next = _mm_add_epi32(positions, _mm_set1_epi32(1));
     {
-        const int n = ringDelay[k].index + 1;
-        next[k] = n >= ringDelay[k].length ? 0 : n;
+        const __m128i keep = _mm_cmplt_epi32(next, ends);
+        next = _mm_or_si128(_mm_and_si128(keep, next), _mm_andnot_si128(keep, starts));
     }
-    const CModulatedDelay& rd0 = ringDelay[3];
-    const CModulatedDelay& rd1 = ringDelay[0];
-    const CModulatedDelay& rd2 = ringDelay[1];
-    const CModulatedDelay& rd3 = ringDelay[2];
-    const __m128i lengths = _mm_setr_epi32(rd0.length, rd1.length, rd2.length, rd3.length);
-    const __m128i positions = _mm_setr_epi32(rd0.index, next[0], next[1], next[2]);
+    // Lane k reads ring delay k − 1 (lane 0 delay 3, at its position before
+    // the advance), each as engine_detail::ReadFractionalTap computes it.
+    const __m128i readStarts = _mm_shuffle_epi32(starts, _MM_SHUFFLE(2, 1, 0, 3));
+    const __m128i lengths = _mm_sub_epi32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(2, 1, 0, 3)), readStarts);
+    const __m128i readPositions = _mm_castps_si128(
+        _mm_move_ss(_mm_castsi128_ps(_mm_shuffle_epi32(next, _MM_SHUFFLE(2, 1, 0, 0))),
+                    _mm_castsi128_ps(_mm_shuffle_epi32(positions, _MM_SHUFFLE(3, 3, 3, 3)))));
     const __m128 len = _mm_cvtepi32_ps(lengths);
     __m128 pos = _mm_sub_ps(len, _mm_mul_ps(taps, len));
     pos = _mm_and_ps(_mm_cmpge_ps(pos, _mm_setzero_ps()), pos);  // !(p >= 0) gives 0
     const __m128 beyond = _mm_cmpgt_ps(pos, len);
     pos = _mm_or_ps(_mm_and_ps(beyond, len), _mm_andnot_ps(beyond, pos));
     const __m128i whole = _mm_cvttps_epi32(pos);
-    __m128i i = _mm_add_epi32(positions, whole);
+    __m128i i = _mm_add_epi32(_mm_sub_epi32(readPositions, readStarts), whole);
     const __m128i lastIndex = _mm_sub_epi32(lengths, _mm_set1_epi32(1));
     i = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, lastIndex), lengths));
     __m128i j = _mm_add_epi32(i, _mm_set1_epi32(1));
@@ -237,21 +239,15 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     const __m128 frac = _mm_sub_ps(pos, _mm_cvtepi32_ps(whole));
     alignas(16) int iv[4];
     alignas(16) int jv[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(iv), i);
-    _mm_store_si128(reinterpret_cast<__m128i*>(jv), j);
-    const float* const b0 = rd0.buffer.get();
-    const float* const b1p = rd1.buffer.get();
-    const float* const b2p = rd2.buffer.get();
-    const float* const b3 = rd3.buffer.get();
-    const __m128 bi = _mm_setr_ps(b0[iv[0]], b1p[iv[1]], b2p[iv[2]], b3[iv[3]]);
-    const __m128 bj = _mm_setr_ps(b0[jv[0]], b1p[jv[1]], b2p[jv[2]], b3[jv[3]]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(iv), _mm_add_epi32(i, readStarts));
+    _mm_store_si128(reinterpret_cast<__m128i*>(jv), _mm_add_epi32(j, readStarts));
+    float* const line = ringDelays.storage.get();
+    const __m128 bi = _mm_setr_ps(line[iv[0]], line[iv[1]], line[iv[2]], line[iv[3]]);
+    const __m128 bj = _mm_setr_ps(line[jv[0]], line[jv[1]], line[jv[2]], line[jv[3]]);
     const __m128 m = _mm_add_ps(_mm_mul_ps(frac, _mm_sub_ps(bj, bi)), bi);
 
     const __m128 in = _mm_add_ps(_mm_mul_ps(m, _mm_set1_ps(rf)), _mm_set1_ps(c));
-    const __m128 ap1 = engine_detail::AllpassLanes(ringAllpass[0], ringAllpass[2], ringAllpass[4], ringAllpass[6], in,
-                                                   _mm_load_ps(ringGainFirst));
-    const __m128 ap2 = engine_detail::AllpassLanes(ringAllpass[1], ringAllpass[3], ringAllpass[5], ringAllpass[7], ap1,
-                                                   _mm_load_ps(ringGainSecond));
+    const __m128 ap2 = ringAllpasses[1].Process(ringAllpasses[0].Process(in));
     alignas(16) float o[4];
     {
         const __m128 states = _mm_setr_ps(ringDamping[0].state, ringDamping[1].state, ringDamping[2].state,
@@ -262,24 +258,24 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     for (int k = 0; k < 4; ++k)
     {
         ringDamping[k].state = o[k];
-        ringDelay[k].buffer.get()[ringDelay[k].index] = o[k];
-        ringDelay[k].index = next[k];
+        line[ringDelays.position[k]] = o[k];
     }
+    _mm_store_si128(reinterpret_cast<__m128i*>(ringDelays.position), next);
     const float o0 = o[0];
     const float o2 = o[2];
 #else
-    float m = ringDelay[3].ReadFraction(a1);
-    const float o0 = ringDamping[0].Process(ringAllpass[1].ProcessAllpass(ringAllpass[0].ProcessAllpass(m * rf + c)));
-    ringDelay[0].WriteAdvance(o0);
-    m = ringDelay[0].ReadFraction(b1);
-    const float o1 = ringDamping[1].Process(ringAllpass[3].ProcessAllpass(ringAllpass[2].ProcessAllpass(m * rf + c)));
-    ringDelay[1].WriteAdvance(o1);
-    m = ringDelay[1].ReadFraction(a2);
-    const float o2 = ringDamping[2].Process(ringAllpass[5].ProcessAllpass(ringAllpass[4].ProcessAllpass(m * rf + c)));
-    ringDelay[2].WriteAdvance(o2);
-    m = ringDelay[2].ReadFraction(b2);
-    const float o3 = ringDamping[3].Process(ringAllpass[7].ProcessAllpass(ringAllpass[6].ProcessAllpass(m * rf + c)));
-    ringDelay[3].WriteAdvance(o3);
+    float m = ringDelays.ReadFraction(3, a1);
+    const float o0 = ringDamping[0].Process(ringAllpasses[1].ProcessLane(0, ringAllpasses[0].ProcessLane(0, m * rf + c)));
+    ringDelays.WriteAdvance(0, o0);
+    m = ringDelays.ReadFraction(0, b1);
+    const float o1 = ringDamping[1].Process(ringAllpasses[1].ProcessLane(1, ringAllpasses[0].ProcessLane(1, m * rf + c)));
+    ringDelays.WriteAdvance(1, o1);
+    m = ringDelays.ReadFraction(1, a2);
+    const float o2 = ringDamping[2].Process(ringAllpasses[1].ProcessLane(2, ringAllpasses[0].ProcessLane(2, m * rf + c)));
+    ringDelays.WriteAdvance(2, o2);
+    m = ringDelays.ReadFraction(2, b2);
+    const float o3 = ringDamping[3].Process(ringAllpasses[1].ProcessLane(3, ringAllpasses[0].ProcessLane(3, m * rf + c)));
+    ringDelays.WriteAdvance(3, o3);
 #endif
 
     const float g = level;

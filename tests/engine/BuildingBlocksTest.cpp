@@ -279,6 +279,83 @@ TEST(DampedCombQuad, EachLaneMatchesASingleCombBitForBit)
             ASSERT_EQ(quad.Line(k)[i], single[k].buffer[i]) << "lane " << k << " element " << i;
 }
 
+// --- Allpass quad -----------------------------------------------------------
+
+TEST(AllpassQuad, EachLaneMatchesASingleAllpassBitForBit)
+{
+    // Different lengths and gains per lane, length changes (shrink, growth,
+    // the same length again), a clear and a gain change along the way; both
+    // the four-lane step and the one-lane step.
+    const int maxLengths[4] = {7, 13, 40, 1};
+    const float gains[4] = {0.695662f, -0.5f, 0.46f, 0.3f};
+    CAllpassQuad quad;
+    quad.Allocate(maxLengths);
+    CAllpassDelay single[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        single[k].Allocate(maxLengths[k]);
+        single[k].gain = gains[k];
+        quad.gain[k] = gains[k];
+    }
+    quad.LoadCoefficients();
+
+    Noise noise(23);
+    for (int n = 0; n < 3000; ++n)
+    {
+        if (n == 500 || n == 1203 || n == 2000 || n == 2400)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const int len = n == 500 ? 3 + k : (n == 1203 ? maxLengths[k] + 5 : (n == 2000 ? 2 * k : single[k].length));
+                quad.SetLength(k, len);
+                single[k].SetLength(len);
+            }
+        }
+        if (n == 1500)
+        {
+            quad.Clear();
+            for (CAllpassDelay& ap : single)
+                ap.Clear();
+        }
+        if (n == 1800)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                quad.gain[k] = -gains[k];
+                single[k].gain = -gains[k];
+            }
+            quad.LoadCoefficients();
+        }
+        float x[4], y[4];
+        for (float& v : x)
+            v = noise.Next();
+        if (n % 3 == 0)
+        {
+            for (int k = 0; k < 4; ++k)
+                y[k] = quad.ProcessLane(k, x[k]);
+        }
+        else
+        {
+#if defined(__SSE2__)
+            _mm_storeu_ps(y, quad.Process(_mm_loadu_ps(x)));
+#else
+            for (int k = 0; k < 4; ++k)
+                y[k] = quad.ProcessLane(k, x[k]);
+#endif
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            const float expected = single[k].ProcessAllpass(x[k]);
+            ASSERT_EQ(std::memcmp(&y[k], &expected, sizeof(float)), 0) << "lane " << k << " step " << n;
+            ASSERT_EQ(quad.Index(k), single[k].index) << "lane " << k << " step " << n;
+            ASSERT_EQ(quad.Length(k), single[k].length);
+        }
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < maxLengths[k] + CAllpassQuad::kHeadroom; ++i)
+            ASSERT_EQ(quad.Line(k)[i], single[k].buffer[i]) << "lane " << k << " element " << i;
+}
+
 TEST(ResonantLowpass, FeedbackFromCutoffAndResonance)
 {
     struct Case

@@ -113,9 +113,13 @@ TEST(Engine, PreDelayAndRoomSizeClearEachTimeTheyAreSet)
     };
     auto roomClear = [&d] {
         bool clear = true;
-        for (const CAllpassDelay* ap : {&d.ringAllpass[0], &d.ringAllpass[1], &d.ringAllpass[2], &d.ringAllpass[3],
-                                        &d.ringAllpass[4], &d.ringAllpass[5], &d.ringAllpass[6], &d.ringAllpass[7],
-                                        &d.tankAllpass[0], &d.tankAllpass[1]})
+        for (int i = 0; i < 8; ++i)
+        {
+            const CStudioReverb::AllpassView ap = d.RingAllpass(i);
+            clear = clear && ap.index == 0 &&
+                    std::all_of(ap.buffer, ap.buffer + ap.length + 10, [](float x) { return x == 0.0f; });
+        }
+        for (const CAllpassDelay* ap : {&d.tankAllpass[0], &d.tankAllpass[1]})
             clear = clear && ap->index == 0 &&
                     std::all_of(ap->buffer.get(), ap->buffer.get() + ap->length + 10, [](float x) { return x == 0.0f; });
         return clear;
@@ -162,7 +166,7 @@ TEST(Engine, LastPendingValueWins)
     engine.SetParameter(4, 127);
     engine.ApplyPendingChanges();
     EXPECT_EQ(engine.digital->preDelay.length, 11025);
-    EXPECT_EQ(engine.digital->ringAllpass[0].length, static_cast<int>((44100.0f * 0.25f) * 0.0381f));
+    EXPECT_EQ(engine.digital->RingAllpass(0).length, static_cast<int>((44100.0f * 0.25f) * 0.0381f));
     EXPECT_EQ(engine.spring->Comb(15).length, static_cast<int>(5997.0f * (1.0f - (0.8f + 0.1f))));
 }
 

@@ -47,6 +47,34 @@ bool HasContent(const Delay& d)
     return !IsZero(d.buffer.get(), d.length);
 }
 
+bool HasContent(const CStudioReverb::AllpassView& ap)
+{
+    return !IsZero(ap.buffer, ap.length);
+}
+
+bool HasContent(const CStudioReverb::DelayView& d)
+{
+    return !IsZero(d.buffer, d.length);
+}
+
+// The four ring delays, in order.
+std::vector<CStudioReverb::DelayView> RingDelays(const CStudioReverb& m)
+{
+    std::vector<CStudioReverb::DelayView> views;
+    for (int k = 0; k < 4; ++k)
+        views.push_back(m.RingDelay(k));
+    return views;
+}
+
+// The eight ring allpasses, in order, as single allpasses.
+std::vector<CStudioReverb::AllpassView> RingAllpasses(const CStudioReverb& m)
+{
+    std::vector<CStudioReverb::AllpassView> views;
+    for (int i = 0; i < 8; ++i)
+        views.push_back(m.RingAllpass(i));
+    return views;
+}
+
 // Index of the first sample whose left output is not exactly zero, for an
 // impulse on the first sample.
 int FirstNonZeroOutput(CStudioReverb& m, int limit)
@@ -71,10 +99,10 @@ TEST(DigitalReverb, LengthsAtBothRates)
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_EQ(m.seriesAllpass[i].length, c.series[i]) << c.rate << " series " << i;
-            EXPECT_EQ(m.ringDelay[i].length, c.ringDelay[i]) << c.rate << " ring delay " << i;
+            EXPECT_EQ(m.RingDelay(i).length, c.ringDelay[i]) << c.rate << " ring delay " << i;
         }
         for (int i = 0; i < 8; ++i)
-            EXPECT_EQ(m.ringAllpass[i].length, c.ringAllpass[i]) << c.rate << " ring allpass " << i;
+            EXPECT_EQ(m.RingAllpass(i).length, c.ringAllpass[i]) << c.rate << " ring allpass " << i;
         for (int i = 0; i < 2; ++i)
         {
             EXPECT_EQ(m.diffusers[i].length, c.diffusers[i]) << c.rate << " diffuser " << i;
@@ -117,7 +145,7 @@ TEST(DigitalReverb, RoomSizeRangeAndStorage)
         m.SetParameter(16, c.s);
         m.ApplyPendingChanges();
         int lo = 1 << 30, hi = 0;
-        for (const CAllpassDelay& ap : m.ringAllpass)
+        for (const CStudioReverb::AllpassView& ap : RingAllpasses(m))
         {
             lo = std::min(lo, ap.length);
             hi = std::max(hi, ap.length);
@@ -134,7 +162,7 @@ TEST(DigitalReverb, RoomSizeRangeAndStorage)
         CStudioReverb m(c.rate);
         m.SetParameter(16, 1.0f);
         m.ApplyPendingChanges();
-        for (const CAllpassDelay& ap : m.ringAllpass)
+        for (const CStudioReverb::AllpassView& ap : RingAllpasses(m))
             EXPECT_EQ(ap.length, ap.capacity);
         for (const CAllpassDelay& ap : m.tankAllpass)
             EXPECT_EQ(ap.length, ap.capacity);
@@ -160,8 +188,8 @@ TEST(DigitalReverb, ConstructionValues)
     }
     for (const CAllpassDelay& ap : m.seriesAllpass)
         EXPECT_EQ(ap.gain.load(), 0.595662f);
-    for (const CAllpassDelay& ap : m.ringAllpass)
-        EXPECT_EQ(ap.gain.load(), 0.695662f);
+    for (const CStudioReverb::AllpassView& ap : RingAllpasses(m))
+        EXPECT_EQ(ap.gain, 0.695662f);
     for (const CAllpassDelay* ap : {&m.diffusers[0], &m.diffusers[1], &m.tankAllpass[0], &m.tankAllpass[1]})
         EXPECT_EQ(ap->gain.load(), 0.5f);
     EXPECT_FLOAT_EQ(m.highpassFilter.f.load(), 0.01f);
@@ -194,7 +222,7 @@ TEST(DigitalReverb, ParameterMappings)
         {12, 1.0f, "tank damping b", [](const CStudioReverb& s) { return s.tankDamping[0].b.load(); }, 0.24f},
         {14, 1.0f, "early level", [](const CStudioReverb& s) { return s.earlyLevel.load(); }, 1.5f},
         {15, 0.25f, "series gain", [](const CStudioReverb& s) { return s.seriesAllpass[2].gain.load(); }, 0.36f},
-        {15, 0.25f, "ring gain", [](const CStudioReverb& s) { return s.ringAllpass[7].gain.load(); }, 0.46f},
+        {15, 0.25f, "ring gain", [](const CStudioReverb& s) { return s.RingAllpass(7).gain; }, 0.46f},
         {15, 0.25f, "diffuser gain", [](const CStudioReverb& s) { return s.diffusers[0].gain.load(); }, 0.5f},
         {17, 0.5f, "level", [](const CStudioReverb& s) { return s.level.load(); }, 0.25f},
     };
@@ -242,14 +270,14 @@ TEST(DigitalReverb, SettingTheSameLengthAgainClearsOnlyThoseElements)
         {
             EXPECT_TRUE(IsZero(m.preDelay.buffer.get(), m.preDelay.length + 10));
             EXPECT_EQ(m.preDelay.index, 0);
-            for (const CAllpassDelay& ap : m.ringAllpass)
+            for (const CStudioReverb::AllpassView& ap : RingAllpasses(m))
                 EXPECT_TRUE(HasContent(ap));
         }
         else
         {
-            for (const CAllpassDelay& ap : m.ringAllpass)
+            for (const CStudioReverb::AllpassView& ap : RingAllpasses(m))
             {
-                EXPECT_TRUE(IsZero(ap.buffer.get(), ap.length + 10));
+                EXPECT_TRUE(IsZero(ap.buffer, ap.length + 10));
                 EXPECT_EQ(ap.index, 0);
             }
             for (const CAllpassDelay& ap : m.tankAllpass)
@@ -261,7 +289,7 @@ TEST(DigitalReverb, SettingTheSameLengthAgainClearsOnlyThoseElements)
         }
         // The room size changes neither the ring and tank delays nor the
         // series allpasses or the diffusers; the pre-delay touches only itself.
-        for (const CModulatedDelay& d : m.ringDelay)
+        for (const CStudioReverb::DelayView& d : RingDelays(m))
             EXPECT_TRUE(HasContent(d));
         for (const CAllpassDelay& d : m.tankDelay)
             EXPECT_TRUE(HasContent(d));
@@ -278,7 +306,7 @@ TEST(DigitalReverb, RoomSizeLeavesOtherLengthsAlone)
     std::vector<int> before;
     for (const CAllpassDelay& d : m.seriesAllpass)
         before.push_back(d.length);
-    for (const CModulatedDelay& d : m.ringDelay)
+    for (const CStudioReverb::DelayView& d : RingDelays(m))
         before.push_back(d.length);
     for (const CAllpassDelay* d : {&m.diffusers[0], &m.diffusers[1], &m.tankDelay[0], &m.tankDelay[1], &m.preDelay})
         before.push_back(d->length);
@@ -289,7 +317,7 @@ TEST(DigitalReverb, RoomSizeLeavesOtherLengthsAlone)
         std::vector<int> after;
         for (const CAllpassDelay& d : m.seriesAllpass)
             after.push_back(d.length);
-        for (const CModulatedDelay& d : m.ringDelay)
+        for (const CStudioReverb::DelayView& d : RingDelays(m))
             after.push_back(d.length);
         for (const CAllpassDelay* d : {&m.diffusers[0], &m.diffusers[1], &m.tankDelay[0], &m.tankDelay[1], &m.preDelay})
             after.push_back(d->length);
@@ -366,10 +394,10 @@ TEST(DigitalReverb, FlushClearsLinesAndKeepsOscillatorsAndTankOnePoles)
     EXPECT_TRUE(IsZero(m.preDelay.buffer.get(), m.preDelay.length + 10));
     for (const CAllpassDelay& d : m.seriesAllpass)
         EXPECT_TRUE(IsZero(d.buffer.get(), d.length + 10) && d.index == 0);
-    for (const CAllpassDelay& d : m.ringAllpass)
-        EXPECT_TRUE(IsZero(d.buffer.get(), d.length + 10) && d.index == 0);
-    for (const CModulatedDelay& d : m.ringDelay)
-        EXPECT_TRUE(IsZero(d.buffer.get(), d.length + 10) && d.index == 0);
+    for (const CStudioReverb::AllpassView& d : RingAllpasses(m))
+        EXPECT_TRUE(IsZero(d.buffer, d.length + 10) && d.index == 0);
+    for (const CStudioReverb::DelayView& d : RingDelays(m))
+        EXPECT_TRUE(IsZero(d.buffer, d.length + 10) && d.index == 0);
     for (const CAllpassDelay* d : {&m.diffusers[0], &m.diffusers[1], &m.tankAllpass[0], &m.tankAllpass[1],
                                    &m.tankDelay[0], &m.tankDelay[1]})
         EXPECT_TRUE(IsZero(d->buffer.get(), d->length + 10) && d->index == 0);

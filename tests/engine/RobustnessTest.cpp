@@ -59,8 +59,11 @@ TEST(Robustness, LengthsArePinnedForExtremeValues)
         const CStudioReverb& d = *engine.digital;
         EXPECT_GE(d.preDelay.length, 1);
         EXPECT_LE(d.preDelay.length, d.preDelay.capacity);
-        for (const CAllpassDelay& ap : d.ringAllpass)
+        for (int i = 0; i < 8; ++i)
+        {
+            const CStudioReverb::AllpassView ap = d.RingAllpass(i);
             EXPECT_TRUE(ap.length >= 1 && ap.length <= ap.capacity);
+        }
         for (int i = 0; i < CType4::kNumCombs; ++i)
         {
             const CType4::CombView comb = engine.spring->Comb(i);
