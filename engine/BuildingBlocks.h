@@ -112,9 +112,12 @@ struct COnePole
         b = newB;
     }
 
-    float Process(float x) noexcept
+    float Process(float x) noexcept { return Process(x, a, b); }
+
+    // The same step with coefficients the caller keeps (working copies).
+    float Process(float x, float ca, float cb) noexcept
     {
-        state = x * b + state * a;
+        state = x * cb + state * ca;
         return state;
     }
 };
@@ -350,9 +353,11 @@ struct CStateVariableFilter
     // f = 4 × cutoff ÷ rate (a cutoff of a quarter of the rate gives f = 1).
     void SetCutoff(float cutoffHz) noexcept { f = cutoffHz * invSampleRate * 4.0f; }
 
-    void Process(float x) noexcept
+    void Process(float x) noexcept { Process(x, f); }
+
+    // The same step with a coefficient the caller keeps (a working copy).
+    void Process(float x, float cf) noexcept
     {
-        const float cf = f;
         low = cf * band + low;
         high = x - low - band;
         band = cf * high + band;
@@ -480,9 +485,11 @@ public:
     }
 
     // Transfer function (g − z^−N) ÷ (1 − g·z^−N), N = length.
-    float ProcessAllpass(float x) noexcept
+    float ProcessAllpass(float x) noexcept { return ProcessAllpass(x, gain); }
+
+    // The same step with a gain the caller keeps (a working copy).
+    float ProcessAllpass(float x, float g) noexcept
     {
-        const float g = gain;
         float* const slot = buffer.get() + index;
         const float d = *slot;
         const float y = x * g + d;

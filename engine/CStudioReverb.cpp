@@ -120,12 +120,27 @@ CStudioReverb::CStudioReverb(float rate)
 
     meter.Init(sampleRate, 0.0f, 500.0f);
     meterLevel = 0.0f;
-    LoadRingCoefficients();
+    LoadCoefficients();
 }
 
-void CStudioReverb::LoadRingCoefficients() noexcept
+void CStudioReverb::LoadCoefficients() noexcept
 {
-    ringCoefficientsChanged.exchange(false, std::memory_order_acquire);
+    coefficientsChanged.exchange(false, std::memory_order_acquire);
+    coef.highpassF = highpassFilter.f;
+    coef.lowpassF = lowpassFilter.f;
+    for (int k = 0; k < 2; ++k)
+    {
+        coef.diffuserGain[k] = diffusers[k].gain;
+        coef.tankGain[k] = tankAllpass[k].gain;
+        coef.tankDampingA[k] = tankDamping[k].a;
+        coef.tankDampingB[k] = tankDamping[k].b;
+    }
+    coef.tankFeedback = tankFeedback;
+    coef.earlyLevel = earlyLevel;
+    for (int k = 0; k < 4; ++k)
+        coef.seriesGain[k] = seriesAllpass[k].gain;
+    coef.ringFeedback = ringFeedback;
+    coef.level = level;
     for (CAllpassQuad& quad : ringAllpasses)
         quad.LoadCoefficients();
     for (int k = 0; k < 4; ++k)
@@ -164,13 +179,16 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
     {
         case 9:  // Dig_LSh: the low-pass, f = v
             lowpassFilter.SetCutoff(v * quarterRate);
+            CoefficientsChanged();
             break;
         case 10:  // Dig_HSh: the high-pass, f = v²
             highpassFilter.SetCutoff(v * v * quarterRate);
+            CoefficientsChanged();
             break;
         case 11:  // Dig_Dcy
             ringFeedback = 0.62f * v + 0.3f;
             tankFeedback = v * 0.35f;
+            CoefficientsChanged();
             break;
         case 12:  // Dig_Dmp
         {
@@ -180,7 +198,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             const float a2 = a * 0.8f;
             for (COnePole& d : tankDamping)
                 d.Set(a2, 1.0f - a2);
-            RingCoefficientsChanged();
+            CoefficientsChanged();
             break;
         }
         case 13:  // Dig_PDl: 10 to 250 ms, resized on the audio thread
@@ -189,6 +207,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             break;
         case 14:  // Dig_ERf
             earlyLevel = v * 1.5f;
+            CoefficientsChanged();
             break;
         case 15:  // Dig_Dif
         {
@@ -199,7 +218,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             for (CAllpassQuad& quad : ringAllpasses)
                 for (Relaxed<float>& gain : quad.gain)
                     gain = gr;
-            RingCoefficientsChanged();
+            CoefficientsChanged();
             break;
         }
         case 16:  // Dig_Rsz: resized on the audio thread
@@ -208,6 +227,7 @@ void CStudioReverb::SetParameter(int index, float v) noexcept
             break;
         case 17:  // Dig_Lvl
             level = v * v;
+            CoefficientsChanged();
             break;
         default:
             break;

@@ -11,7 +11,9 @@
 // Threads and shared fields:
 //  - Process: audio thread.
 //  - SetParameter: any thread, also while Process runs. Coefficients, gains
-//    and levels are Relaxed<> fields written here and read by Process.
+//    and levels are Relaxed<> fields written here; SetParameter then raises
+//    coefficientsChanged, and Process (one relaxed load per sample) reloads
+//    its plain working copies when it sees the flag.
 //    Pre-delay (index 13) and room size (index 16) change buffer lengths and
 //    clear buffers; SetParameter only records them (pendingPreDelayLength /
 //    pendingSize plus a bit in pendingChanges) and ApplyPendingChanges
@@ -107,14 +109,28 @@ public:
     Relaxed<float> pendingPreDelaySamples{0.0f};  // written by SetParameter
     Relaxed<float> pendingSize{0.5f};             // written by SetParameter
 
-    // Audio thread: working copies of the ring damping coefficients, lane
-    // k = branch k (the ring allpass quads keep their own gain copies).
-    // SetParameter writes the Relaxed<> fields of the elements and raises
-    // ringCoefficientsChanged; Process reloads every working copy when it
-    // sees it.
-    std::atomic<bool> ringCoefficientsChanged{true};
+    // Audio thread: working copies of every coefficient, gain and level
+    // Process uses. SetParameter (and the constructor) write the Relaxed<>
+    // fields and raise coefficientsChanged; Process checks it once per sample
+    // and, when raised, reloads every working copy (LoadCoefficients). Ring
+    // damping lane k = branch k; the ring allpass quads keep their own gain
+    // copies.
+    std::atomic<bool> coefficientsChanged{true};
     alignas(16) float ringDampingA[4] = {};
     alignas(16) float ringDampingB[4] = {};
+    struct SerialCoefficients
+    {
+        float highpassF, lowpassF;
+        float diffuserGain[2];
+        float tankFeedback;
+        float tankGain[2];
+        float tankDampingA[2], tankDampingB[2];
+        float earlyLevel;
+        float seriesGain[4];
+        float ringFeedback;
+        float level;
+    };
+    SerialCoefficients coef{};
 
     // Inspection of ring allpass i (0..7) as a single allpass. Not while
     // Process runs.
@@ -141,8 +157,8 @@ public:
     }
 
 private:
-    void LoadRingCoefficients() noexcept;
-    void RingCoefficientsChanged() noexcept { ringCoefficientsChanged.store(true, std::memory_order_release); }
+    void LoadCoefficients() noexcept;
+    void CoefficientsChanged() noexcept { coefficientsChanged.store(true, std::memory_order_release); }
 };
 
 inline void CStudioReverb::Process(float& left, float& right) noexcept
@@ -170,26 +186,30 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     lfo2.Process(a2, b2);
 #endif
 
+    if (coefficientsChanged.load(std::memory_order_relaxed))
+        LoadCoefficients();
+
     // Input band limit.
     const float x = left + right;
-    highpassFilter.Process(x);
-    lowpassFilter.Process(highpassFilter.high);
+    highpassFilter.Process(x, coef.highpassF);
+    lowpassFilter.Process(highpassFilter.high, coef.lowpassF);
     const float y = lowpassFilter.low;
 
     // Diffusion.
-    const float z = diffusers[1].ProcessAllpass(diffusers[0].ProcessAllpass(y));
+    const float z =
+        diffusers[1].ProcessAllpass(diffusers[0].ProcessAllpass(y, coef.diffuserGain[0]), coef.diffuserGain[1]);
 
     // Early-reflection tank.
-    const float tf = tankFeedback;
+    const float tf = coef.tankFeedback;
     const float r1 = tankDelay[1].ReadCurrent();  // before this sample's write
-    const float p = tankAllpass[0].ProcessAllpass(r1 * tf + z);
-    const float s1 = tankDamping[0].Process(p);
+    const float p = tankAllpass[0].ProcessAllpass(r1 * tf + z, coef.tankGain[0]);
+    const float s1 = tankDamping[0].Process(p, coef.tankDampingA[0], coef.tankDampingB[0]);
     tankDelay[0].WriteAdvance(s1);
     const float r0 = tankDelay[0].ReadCurrent();  // after the advance
-    const float q = tankAllpass[1].ProcessAllpass(r0 * tf + z);
-    const float s2 = tankDamping[1].Process(q);
+    const float q = tankAllpass[1].ProcessAllpass(r0 * tf + z, coef.tankGain[1]);
+    const float s2 = tankDamping[1].Process(q, coef.tankDampingA[1], coef.tankDampingB[1]);
     tankDelay[1].WriteAdvance(s2);
-    const float el = earlyLevel;
+    const float el = coef.earlyLevel;
     const float e1 = s1 * el;
     const float e2 = s2 * el;
 
@@ -197,12 +217,13 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     preDelay.WriteAdvance((e1 + e2) * 0.1f + y);
     const float w = preDelay.ReadCurrent();
     const float c = seriesAllpass[3].ProcessAllpass(
-        seriesAllpass[2].ProcessAllpass(seriesAllpass[1].ProcessAllpass(seriesAllpass[0].ProcessAllpass(w))));
+        seriesAllpass[2].ProcessAllpass(
+            seriesAllpass[1].ProcessAllpass(seriesAllpass[0].ProcessAllpass(w, coef.seriesGain[0]), coef.seriesGain[1]),
+            coef.seriesGain[2]),
+        coef.seriesGain[3]);
 
     // Ring.
-    if (ringCoefficientsChanged.load(std::memory_order_relaxed))
-        LoadRingCoefficients();
-    const float rf = ringFeedback;
+    const float rf = coef.ringFeedback;
 #if defined(__SSE2__)
     // The four branches run side by side, lane k = branch k. Branch k > 0
     // reads ring delay k − 1 after that delay's write of this sample; the tap
@@ -265,20 +286,24 @@ inline void CStudioReverb::Process(float& left, float& right) noexcept
     const float o2 = o[2];
 #else
     float m = ringDelays.ReadFraction(3, a1);
-    const float o0 = ringDamping[0].Process(ringAllpasses[1].ProcessLane(0, ringAllpasses[0].ProcessLane(0, m * rf + c)));
+    const float o0 = ringDamping[0].Process(ringAllpasses[1].ProcessLane(0, ringAllpasses[0].ProcessLane(0, m * rf + c)),
+                                            ringDampingA[0], ringDampingB[0]);
     ringDelays.WriteAdvance(0, o0);
     m = ringDelays.ReadFraction(0, b1);
-    const float o1 = ringDamping[1].Process(ringAllpasses[1].ProcessLane(1, ringAllpasses[0].ProcessLane(1, m * rf + c)));
+    const float o1 = ringDamping[1].Process(ringAllpasses[1].ProcessLane(1, ringAllpasses[0].ProcessLane(1, m * rf + c)),
+                                            ringDampingA[1], ringDampingB[1]);
     ringDelays.WriteAdvance(1, o1);
     m = ringDelays.ReadFraction(1, a2);
-    const float o2 = ringDamping[2].Process(ringAllpasses[1].ProcessLane(2, ringAllpasses[0].ProcessLane(2, m * rf + c)));
+    const float o2 = ringDamping[2].Process(ringAllpasses[1].ProcessLane(2, ringAllpasses[0].ProcessLane(2, m * rf + c)),
+                                            ringDampingA[2], ringDampingB[2]);
     ringDelays.WriteAdvance(2, o2);
     m = ringDelays.ReadFraction(2, b2);
-    const float o3 = ringDamping[3].Process(ringAllpasses[1].ProcessLane(3, ringAllpasses[0].ProcessLane(3, m * rf + c)));
+    const float o3 = ringDamping[3].Process(ringAllpasses[1].ProcessLane(3, ringAllpasses[0].ProcessLane(3, m * rf + c)),
+                                            ringDampingA[3], ringDampingB[3]);
     ringDelays.WriteAdvance(3, o3);
 #endif
 
-    const float g = level;
+    const float g = coef.level;
     left = (o0 + e1) * g;
     right = (o2 + e2) * g;
     meterLevel = meter.Process(right + left);
