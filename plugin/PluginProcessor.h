@@ -155,9 +155,43 @@ public:
     // MIDI (audio thread from processBlock; message thread from the kick pad).
     void ProcessMidiMessage (juce::MidiMessage message);
 
-    // Programs (message thread; setCurrentProgram also on the audio thread).
+    // Programs. setCurrentProgram runs on any thread, the audio thread
+    // included (MIDI program change); RecallProgram on any thread but the
+    // audio thread. See ProcessorPrograms.cpp for the hand-over.
     void RecallProgram (PnxProgramStruct& program);
     static PnxProgramStruct GenerateInitProgram (int number);
+
+    // Audio thread: the first statement of processBlock,
+    //     const AudioThreadScope audioThreadScope { *this };
+    // For the block's duration the calling thread counts as the audio thread,
+    // so a program change from the block's MIDI never waits; a program change
+    // that an earlier block had to leave waiting is applied first.
+    class AudioThreadScope
+    {
+    public:
+        explicit AudioThreadScope (OstrilonAudioProcessor& processorToUse) noexcept;
+        ~AudioThreadScope() noexcept;
+        AudioThreadScope (const AudioThreadScope&) = delete;
+        AudioThreadScope& operator= (const AudioThreadScope&) = delete;
+
+    private:
+        OstrilonAudioProcessor& processor;
+    };
+
+    // Guards programs, editBuffer and the selection. Every thread but the audio
+    // thread holds it (it is recursive) to read or write them, the editor
+    // included; the audio thread only tries it.
+    juce::CriticalSection programLock;
+
+    // Any thread but the audio thread: hands over what the audio thread had to
+    // leave (a waiting program change, the host notification). A timer calls
+    // it on the message thread.
+    void deliverDeferredProgramWork();
+
+    // A program name field: written cut to at most 127 bytes without a partial
+    // UTF-8 character and zero-filled; read up to its terminator (or 128 bytes).
+    static void writeProgramName (char (&field)[128], const juce::String& text);
+    static juce::String readProgramName (const char (&field)[128]);
 
     // Bank and program files (message thread).
     bool LoadProgramBankFromFile (juce::String path);
@@ -228,6 +262,31 @@ private:
     void loadStartupBank();
 
     std::atomic<int> engineUsers { 0 };
+
+    // Program hand-over (ProcessorPrograms.cpp).
+    struct DeferredProgramTimer : juce::Timer
+    {
+        explicit DeferredProgramTimer (OstrilonAudioProcessor& processorToUse);
+        ~DeferredProgramTimer() override;
+        void timerCallback() override;
+        OstrilonAudioProcessor& processor;
+    };
+
+    bool isAudioThread() const noexcept;
+    void applyPendingProgramChange() noexcept; // audio thread
+    void beginProgramWrite();                  // not the audio thread
+    void endProgramWrite();
+    void applyWaitingProgramLocked (bool fromAudioThread);
+    void selectProgramLocked (int index, bool fromAudioThread);
+    void recallProgramLocked (const PnxProgramStruct& program);
+
+    std::atomic<int> pendingProgram { -1 };                        // audio writes; whoever holds programLock takes it
+    std::atomic<bool> hostDisplayDue { false };                    // audio sets; the timer clears
+    std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // AudioThreadScope
+    int programWriteDepth = 0;                                     // under programLock, never the audio thread
+
+    // Last member: it starts after everything it reads and stops before any of it goes.
+    DeferredProgramTimer deferredProgramTimer { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrilonAudioProcessor)
 };

@@ -126,6 +126,7 @@ void OstrilonAudioProcessor::releaseResources()
 void OstrilonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const AudioThreadScope audioThreadScope { *this };
 
     const int numSamples = buffer.getNumSamples();
     for (int channel = getTotalNumInputChannels(); channel < buffer.getNumChannels(); ++channel)

@@ -1,27 +1,287 @@
+// Programs: selection, recall, names and the init program.
+//
+// Programs across threads
+// -----------------------
+// The bank (`programs`), the edit buffer and the selection are shared by the
+// message thread (host, editor, files, state) and the audio thread (a MIDI
+// program change calls setCurrentProgram from processBlock).
+//
+// - `programLock` guards them. Every thread but the audio thread holds it for
+//   reads and writes; it is recursive, so a host that calls back into the
+//   processor while a selection or recall notifies it (program names,
+//   parameter texts) re-enters on the same thread.
+// - The audio thread only tries the lock. When another thread holds it, the
+//   requested index goes to `pendingProgram` and the call returns at once. A
+//   later request from the audio thread replaces one still waiting (the newer
+//   selection wins, as it would have had both been applied at once).
+// - A waiting request is never dropped: whoever takes the lock next for a
+//   write applies it before anything else (it is older than that write): the
+//   next audio block (AudioThreadScope), any write on another thread, or the
+//   timer that calls deliverDeferredProgramWork on the message thread when no
+//   block follows.
+// - A whole selection or recall runs under the lock, so no thread sees a
+//   half-copied record or name and two recalls never interleave their
+//   parameter changes.
+// - On the audio thread nothing here allocates: entry IDs are compared as raw
+//   bytes and the host notification is left to the timer.
+//   updateHostDisplay is not safe there: JUCE's VST3 client answers it by
+//   building strings for every parameter's title and by touching the edit
+//   controller; and waking the message thread with an AsyncUpdater posts a
+//   message, which takes a lock and may allocate. So the audio thread only
+//   sets `hostDisplayDue`, and the message thread's timer (50 ms) polls it.
+// - The audio thread is known by AudioThreadScope, the first statement of
+//   processBlock, which notes the calling thread for the block's duration.
+
 #include "PluginProcessor.h"
 
+#include "ProgramRecord.h"
+
+#include <cstdio>
+#include <cstring>
+
+using namespace Ostrilonparam;
+
+namespace
+{
+// Within this time after a state restore a selection changes only the index.
+constexpr int64_t restoreGuardMillis = 200;
+
+constexpr int deferredWorkIntervalMillis = 50;
+} // namespace
+
+//==============================================================================
+OstrilonAudioProcessor::AudioThreadScope::AudioThreadScope (OstrilonAudioProcessor& processorToUse) noexcept
+    : processor (processorToUse)
+{
+    processor.audioThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    processor.applyPendingProgramChange();
+}
+
+OstrilonAudioProcessor::AudioThreadScope::~AudioThreadScope() noexcept
+{
+    processor.audioThreadId.store (nullptr, std::memory_order_relaxed);
+}
+
+OstrilonAudioProcessor::DeferredProgramTimer::DeferredProgramTimer (OstrilonAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    startTimer (deferredWorkIntervalMillis);
+}
+
+OstrilonAudioProcessor::DeferredProgramTimer::~DeferredProgramTimer()
+{
+    stopTimer();
+}
+
+void OstrilonAudioProcessor::DeferredProgramTimer::timerCallback()
+{
+    processor.deliverDeferredProgramWork();
+}
+
+bool OstrilonAudioProcessor::isAudioThread() const noexcept
+{
+    // Only the audio thread itself can find its own ID here.
+    return audioThreadId.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+}
+
+void OstrilonAudioProcessor::applyPendingProgramChange() noexcept
+{
+    if (pendingProgram.load (std::memory_order_acquire) < 0)
+        return;
+    if (! programLock.tryEnter())
+        return; // still held elsewhere: the next block, or the holder's next write, applies it
+    applyWaitingProgramLocked (true);
+    programLock.exit();
+}
+
+void OstrilonAudioProcessor::deliverDeferredProgramWork()
+{
+    jassert (! isAudioThread());
+
+    if (pendingProgram.load (std::memory_order_acquire) >= 0)
+    {
+        beginProgramWrite(); // applies it
+        endProgramWrite();
+    }
+
+    if (hostDisplayDue.exchange (false, std::memory_order_acq_rel))
+        updateHostDisplay();
+}
+
+void OstrilonAudioProcessor::beginProgramWrite()
+{
+    jassert (! isAudioThread());
+    programLock.enter();
+    if (++programWriteDepth == 1)
+        applyWaitingProgramLocked (false);
+}
+
+void OstrilonAudioProcessor::endProgramWrite()
+{
+    --programWriteDepth;
+    programLock.exit();
+}
+
+void OstrilonAudioProcessor::applyWaitingProgramLocked (bool fromAudioThread)
+{
+    const int waiting = pendingProgram.exchange (-1, std::memory_order_acq_rel);
+    if (waiting >= 0)
+        selectProgramLocked (waiting, fromAudioThread);
+}
+
+//==============================================================================
 int OstrilonAudioProcessor::getNumPrograms() { return numPrograms; }
-int OstrilonAudioProcessor::getCurrentProgram() { return currentProgram; }
+int OstrilonAudioProcessor::getCurrentProgram() { return currentProgram.load(); }
 
 void OstrilonAudioProcessor::setCurrentProgram (int index)
 {
-    if (index == currentProgram)
+    // Every caller keeps to 0..127; anything else would leave the bank.
+    if (index < 0 || index >= numPrograms)
         return;
-    currentProgram = index;
+
+    if (isAudioThread())
+    {
+        if (! programLock.tryEnter())
+        {
+            pendingProgram.store (index, std::memory_order_release);
+            return;
+        }
+        applyWaitingProgramLocked (true);
+        selectProgramLocked (index, true);
+        programLock.exit();
+        return;
+    }
+
+    beginProgramWrite();
+    selectProgramLocked (index, false);
+    endProgramWrite();
+}
+
+void OstrilonAudioProcessor::selectProgramLocked (int index, bool fromAudioThread)
+{
+    if (index == currentProgram.load())
+        return;
+
+    currentProgram.store (index);
+
+    if (fromAudioThread)
+        hostDisplayDue.store (true, std::memory_order_release);
+    else
+        updateHostDisplay();
+
+    // Right after a state restore a host may select a program; the restored
+    // values stay.
+    if (currentTimeMillis() - lastSetStateTime.load() < restoreGuardMillis)
+        return;
+
+    recallProgramLocked (programs[index]);
 }
 
 const juce::String OstrilonAudioProcessor::getProgramName (int index)
 {
-    return juce::String::fromUTF8 (programs[index].name);
+    if (index < 0 || index >= numPrograms)
+        return {};
+    const juce::ScopedLock lock (programLock);
+    return readProgramName (programs[index].name);
 }
 
-void OstrilonAudioProcessor::changeProgramName (int, const juce::String&) {}
+void OstrilonAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (index < 0 || index >= numPrograms)
+        return;
+    beginProgramWrite();
+    writeProgramName (programs[index].name, newName);
+    endProgramWrite();
+}
 
-void OstrilonAudioProcessor::RecallProgram (PnxProgramStruct&) {}
+//==============================================================================
+void OstrilonAudioProcessor::RecallProgram (PnxProgramStruct& program)
+{
+    beginProgramWrite();
+    recallProgramLocked (program);
+    endProgramWrite();
+}
 
-OstrilonAudioProcessor::PnxProgramStruct OstrilonAudioProcessor::GenerateInitProgram (int)
+void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& program)
+{
+    // Resolve the entries before anything changes; the record may be the edit
+    // buffer itself. Values outside the parameter's range are brought into it.
+    struct Assignment
+    {
+        int index;
+        int value;
+    };
+    Assignment assignments[ProgramRecord::numEntries];
+    int numAssignments = 0;
+
+    for (const auto& entry : program.params)
+    {
+        const int p = ProgramRecord::findParameter (entry);
+        if (p < 0)
+            continue;
+        const int maxValue = FxParams[p].maxValue;
+        assignments[numAssignments++] = { p, entry.valueMidi < 0 ? 0 : (entry.valueMidi > maxValue ? maxValue : entry.valueMidi) };
+    }
+
+    if (&program != &editBuffer)
+        std::memcpy (&editBuffer, &program, sizeof (editBuffer));
+
+    for (int i = 0; i < NumParams; ++i)
+        params[(size_t) i]->setValueNotifyingHost (toNormalised (FxParams[i].defaultValue, FxParams[i].maxValue));
+
+    for (int a = 0; a < numAssignments; ++a)
+    {
+        const auto& assignment = assignments[a];
+        params[(size_t) assignment.index]->setValueNotifyingHost (toNormalised (assignment.value, FxParams[assignment.index].maxValue));
+    }
+}
+
+OstrilonAudioProcessor::PnxProgramStruct OstrilonAudioProcessor::GenerateInitProgram (int number)
 {
     PnxProgramStruct program;
     std::memset (&program, 0, sizeof (program));
+
+    std::memcpy (program.magic, ProgramRecord::magic, sizeof (program.magic));
+    program.version = ProgramRecord::currentVersion;
+
+    std::snprintf (program.name, sizeof (program.name), "Init Program %d", number);
+    std::memcpy (program.nameCopy, program.name, sizeof (program.name));
+    std::memcpy (program.category, ProgramRecord::category, sizeof (ProgramRecord::category));
+
+    for (int i = 0; i < NumParams; ++i)
+        ProgramRecord::setEntry (program.params[i], i, FxParams[i].defaultValue,
+                                 static_cast<float> (FxParams[i].defaultValue) / 127.0f);
     return program;
+}
+
+//==============================================================================
+void OstrilonAudioProcessor::writeProgramName (char (&field)[128], const juce::String& text)
+{
+    const char* utf8 = text.toRawUTF8();
+    size_t length = std::strlen (utf8);
+    if (length > sizeof (field) - 1)
+    {
+        length = sizeof (field) - 1;
+        // The byte after the cut continues a character: drop that character whole.
+        while (length > 0 && (static_cast<unsigned char> (utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memset (field, 0, sizeof (field));
+    std::memcpy (field, utf8, length);
+}
+
+juce::String OstrilonAudioProcessor::readProgramName (const char (&field)[128])
+{
+    // A zeroed tail, so that a character cut at the field's end is never read past.
+    char text[sizeof (field) + 4] = {};
+    const size_t length = strnlen (field, sizeof (field));
+    std::memcpy (text, field, length);
+
+    // Names from files may hold anything: bytes that are not UTF-8 become '?'.
+    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
+        for (size_t i = 0; i < length; ++i)
+            if (static_cast<unsigned char> (text[i]) >= 0x80)
+                text[i] = '?';
+
+    return juce::String::fromUTF8 (text, static_cast<int> (length));
 }
