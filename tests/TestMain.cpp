@@ -1,5 +1,7 @@
 // Test entry point shared by the programs that construct processors: every
-// run gets a fresh HOME, so nothing touches the real user's data folder.
+// run gets a fresh HOME, so nothing touches the real user's data folder, and
+// the update check of test builds asks a loopback port where nothing listens,
+// so no test reaches the network (tests that need a server start their own).
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -15,6 +17,8 @@ int main (int argc, char** argv)
         return 2;
     setenv ("HOME", home, 1);
     unsetenv ("XDG_CONFIG_HOME");
+    setenv ("OSTRILON_UPDATE_BASE_URL", "http://127.0.0.1:1", 1);
+    setenv ("no_proxy", "*", 1); // curl: never through a proxy, loopback stays loopback
 
     int result = 0;
     {
