@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds what is missing and runs every test: the Release tree (unit, processor,
-# hosted-bundle tests) and the unit tests again under AddressSanitizer with
-# UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# Builds what is missing and runs every test: the Release tree (engine,
+# processor and hosted-bundle tests) and the engine and processor tests again
+# under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,22 +13,23 @@ jobs="$(nproc)"
 summary=$(mktemp)
 status=0
 
-run_tree() { # name, ctest label filter, configure options...
+run_tree() { # name, targets ("all" or a list), ctest name filter, configure options...
     local name="$1"; shift
+    local targets="$1"; shift
     local filter="$1"; shift
     cmake -S . -B "build/$name" "$@" >/dev/null
-    cmake --build "build/$name" -j"$jobs"
+    cmake --build "build/$name" -j"$jobs" --target $targets
     (cd "build/$name" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" $filter) | tee -a "$summary" || status=1
 }
 
-run_tree release "" -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
+run_tree release all "" -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_tree asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS="address,undefined" \
+run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS="address,undefined" \
     -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_tree tsan "-R Concurren" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS=thread
+run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS=thread
 
 passed=0; failed=0
 while read -r line; do

@@ -238,6 +238,7 @@ public:
     ControllerEchoQueue midiOutBuffer;            // any thread pushes; the audio callback drains
     COstrilon* engine = nullptr;                  // replaced only while engineBusy is set and nobody holds it
     int decimationCounter = 0;                    // audio thread
+    std::atomic<bool> decimationRestart { false }; // prepareToPlay sets, the audio callback restarts the counter
     float heldLeft = 0.0f;                        // audio thread
     float heldRight = 0.0f;                       // audio thread
     std::atomic<int> decimationFactor { 0 };      // prepareToPlay writes, audio reads

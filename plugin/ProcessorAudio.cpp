@@ -100,7 +100,7 @@ void OstrilonAudioProcessor::prepareToPlay (double sampleRate, int)
     }
 
     engineSampleRate = base;
-    decimationCounter = 0;
+    decimationRestart = true;
     beginEngineWork();
     delete engine;
     engine = new COstrilon (base);
@@ -154,6 +154,8 @@ void OstrilonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
     const int factor = decimationFactor.load (std::memory_order_relaxed);
+    if (decimationRestart.exchange (false))
+        decimationCounter = 0;
 
     auto* activeEngine = acquireEngine();
     if (activeEngine == nullptr)

@@ -116,8 +116,8 @@ using StateTest = ProcessorTest;
 TEST_F (StateTest, StateAfterConstructionIsTheExpectedSingleLine)
 {
     juce::MemoryBlock block;
-    block.fillWith (0xee);
     block.setSize (5000, false);
+    block.fillWith (0xee);
     processor->getStateInformation (block);
 
     const auto expected = juce::String (stateAfterConstruction);
