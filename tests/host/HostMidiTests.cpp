@@ -4,8 +4,7 @@
 // a controller event for the processor, whose echo leaves through the event
 // output bus.
 
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include <array>
 #include <memory>
@@ -13,8 +12,6 @@
 
 namespace
 {
-const char* const bundlePath = OSTRILON_BUNDLE_PATH;
-
 juce::File dataFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
@@ -22,18 +19,7 @@ juce::File dataFolder()
         .getChildFile ("Ostrilon");
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadInstance()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundlePath);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 256, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+using hostedbundle::load;
 
 using Bytes = std::array<int, 3>;
 
@@ -69,7 +55,7 @@ TEST (HostedMidi, MappedControllersMoveTheirParametersAndAreEchoed)
         "<PARAM ID=\"Dig_Dcy\" CC=\"75\" Channel=\"3\" Min=\"0\" Max=\"127\"/>"
         "</OTLMIDIMAP>"));
 
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 256);
     runBlock (*instance); // sends whatever construction queued
@@ -94,7 +80,7 @@ TEST (HostedMidi, MappedControllersMoveTheirParametersAndAreEchoed)
     // instance given that state shows the moved parameters.
     juce::MemoryBlock state;
     instance->getStateInformation (state);
-    auto restored = loadInstance();
+    auto restored = load();
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     EXPECT_EQ (restored->getParameters()[2]->getValue(), 100.0f / 127.0f);

@@ -1,27 +1,13 @@
 // Programs and state of the built bundle, loaded through JUCE's VST3 hosting
 // as a host loads it.
 
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include <memory>
 
 namespace
 {
-const char* const bundlePath = OSTRILON_BUNDLE_PATH;
-
-std::unique_ptr<juce::AudioPluginInstance> loadInstance()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundlePath);
-    if (types.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 256, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
+using hostedbundle::load;
 
 const char* const factoryNames[16] = {
     "This is Ostrilon", "Medium Hall", "Large Hall", "Plate", "Live Arena", "Tunnel", "Delay Chaos", "Gated Delay",
@@ -92,7 +78,7 @@ void runOneBlock (juce::AudioPluginInstance& instance)
 
 TEST (HostedPrograms, TheHostListsTheWholeBankByName)
 {
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     ASSERT_EQ (instance->getNumPrograms(), 128);
     EXPECT_EQ (instance->getCurrentProgram(), 0);
@@ -102,7 +88,7 @@ TEST (HostedPrograms, TheHostListsTheWholeBankByName)
 
 TEST (HostedPrograms, SelectingAProgramThroughTheHostRecallsIt)
 {
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 256);
 
@@ -127,7 +113,7 @@ TEST (HostedPrograms, SelectingAProgramThroughTheHostRecallsIt)
 
 TEST (HostedPrograms, AStateRestoredIntoANewInstanceGivesTheSameSound)
 {
-    auto first = loadInstance();
+    auto first = load();
     ASSERT_NE (first, nullptr);
     first->setCurrentProgram (9); // "Boingy Springs"
     first->getParameters()[2]->setValueNotifyingHost (100.0f / 127.0f);
@@ -144,7 +130,7 @@ TEST (HostedPrograms, AStateRestoredIntoANewInstanceGivesTheSameSound)
     first->getStateInformation (state);
     first.reset();
 
-    auto second = loadInstance();
+    auto second = load();
     ASSERT_NE (second, nullptr);
     ASSERT_NE (soundOf (*second), saved);
     second->setStateInformation (state.getData(), (int) state.getSize());

@@ -1,38 +1,15 @@
 // The built bundle, loaded through JUCE's VST3 hosting as a host loads it.
 
-#include <gtest/gtest.h>
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include <memory>
 
-namespace
-{
-const char* const bundlePath = OSTRILON_BUNDLE_PATH;
-
-juce::OwnedArray<juce::PluginDescription> scanBundle()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundlePath);
-    return types;
-}
-
-std::unique_ptr<juce::AudioPluginInstance> loadInstance (double sampleRate = 44100.0, int blockSize = 512)
-{
-    auto types = scanBundle();
-    if (types.isEmpty())
-        return nullptr;
-    juce::VST3PluginFormat format;
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-} // namespace
+using hostedbundle::load;
+using hostedbundle::scan;
 
 TEST (HostedBundle, ScanDescribesTheEffect)
 {
-    auto types = scanBundle();
+    auto types = scan();
     ASSERT_EQ (types.size(), 1);
     const auto& description = *types[0];
     EXPECT_EQ (description.name, "Ostrilon");
@@ -47,7 +24,7 @@ TEST (HostedBundle, ScanDescribesTheEffect)
 
 TEST (HostedBundle, InstanceAnswersLikeTheProcessor)
 {
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     EXPECT_EQ (instance->getName(), "Ostrilon");
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
@@ -78,7 +55,7 @@ TEST (HostedBundle, TwentyParametersInTableOrderWithTheirDefaults)
         { "Dry Input Level", 1.0f },                  { "Effect Routing", 0.5f },
     };
 
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     const auto& parameters = instance->getParameters();
     ASSERT_GE (parameters.size(), 20);
@@ -98,7 +75,7 @@ TEST (HostedBundle, TwentyParametersInTableOrderWithTheirDefaults)
 
 TEST (HostedBundle, OnlyStereoInToStereoOutIsAccepted)
 {
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
 
     using Set = juce::AudioChannelSet;
@@ -132,7 +109,7 @@ TEST (HostedBundle, OnlyStereoInToStereoOutIsAccepted)
 
 TEST (HostedBundle, ProcessesStereoAudio)
 {
-    auto instance = loadInstance();
+    auto instance = load();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (44100.0, 256);
 

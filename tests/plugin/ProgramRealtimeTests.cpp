@@ -5,73 +5,10 @@
 
 #include "ProgramTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocationCounter.h"
+
+#include <functional>
 #include <thread>
-
-namespace
-{
-thread_local bool countAllocations = false;
-std::atomic<long> allocations { 0 };
-
-inline void noteAllocation() noexcept
-{
-    if (countAllocations)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* allocateOrThrow (std::size_t size)
-{
-    noteAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
-// Plain builds also watch the C allocator, which JUCE and the C++ runtime use.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-void* realloc (void* p, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
-}
-#endif
 
 using namespace testing_support;
 using namespace programtest;
@@ -85,14 +22,13 @@ long allocationsOfAudioBlock (OstrilonAudioProcessor& processor, const std::func
 {
     long counted = -1;
     std::thread audio ([&] {
-        allocations = 0;
-        countAllocations = true;
+        allocationcounter::reset();
         {
+            const allocationcounter::CountingScope counting;
             const OstrilonAudioProcessor::AudioThreadScope scope { processor };
             job();
         }
-        countAllocations = false;
-        counted = allocations.load();
+        counted = allocationcounter::count();
     });
     audio.join();
     return counted;
@@ -103,7 +39,7 @@ using ProgramRealtimeTest = ProcessorTest;
 
 TEST_F (ProgramRealtimeTest, TheGuardSeesAnAllocation)
 {
-    EXPECT_GT (allocationsOfAudioBlock (*processor, [] { std::make_unique<int> (1).reset(); }), 0);
+    EXPECT_GT (allocationsOfAudioBlock (*processor, [] { allocationcounter::allocateDeliberately(); }), 0);
 }
 
 TEST_F (ProgramRealtimeTest, AudioThreadProgramChangesAllocateNothing)

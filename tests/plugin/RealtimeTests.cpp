@@ -6,111 +6,22 @@
 
 #include "TestHelpers.h"
 
+#include "AllocationCounter.h"
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
-
-namespace
-{
-thread_local bool onAudioThread = false;
-std::atomic<long> audioThreadAllocations { 0 };
-
-inline void noteAllocation() noexcept
-{
-    if (onAudioThread)
-        audioThreadAllocations.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* allocateOrThrow (std::size_t size)
-{
-    noteAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct AudioThreadScope
-{
-    AudioThreadScope() { onAudioThread = true; }
-    ~AudioThreadScope() { onAudioThread = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-#if ! defined(__SANITIZE_ADDRESS__) && ! defined(__SANITIZE_THREAD__)
-// Plain builds also watch the C allocator, which JUCE and the C++ runtime use.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
-void* realloc (void* p, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (p, size);
-}
-void* memalign (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    noteAllocation();
-    *result = __libc_memalign (alignment, size);
-    return *result == nullptr ? 12 /* ENOMEM */ : 0;
-}
-}
-#endif
 
 using namespace testing_support;
 using namespace Ostrilonparam;
 
 TEST (ConcurrentRealtime, GuardCatchesAnAllocationOnTheAudioThread)
 {
-    audioThreadAllocations = 0;
+    allocationcounter::reset();
     {
-        const AudioThreadScope scope;
-        auto* deliberate = new int (3);
-        delete deliberate;
-        void* raw = std::malloc (16);
-        std::free (raw);
+        const allocationcounter::CountingScope scope;
+        allocationcounter::allocateDeliberately();
     }
-    EXPECT_GE (audioThreadAllocations.load(), 1);
+    EXPECT_GE (allocationcounter::count(), 1);
 }
 
 TEST (ConcurrentRealtime, AudioThreadNeverAllocatesWhileOtherThreadsChangeThings)
@@ -147,7 +58,7 @@ TEST (ConcurrentRealtime, AudioThreadNeverAllocatesWhileOtherThreadsChangeThings
         }
     });
 
-    audioThreadAllocations = 0;
+    allocationcounter::reset();
     std::thread audioThread ([&] {
         juce::AudioBuffer<float> audio (2, 256);
         juce::MidiBuffer midi;
@@ -169,7 +80,7 @@ TEST (ConcurrentRealtime, AudioThreadNeverAllocatesWhileOtherThreadsChangeThings
                 midi.addEvent (juce::MidiMessage::programChange (1, block % 16), 30);
 
             {
-                const AudioThreadScope scope;
+                const allocationcounter::CountingScope scope;
                 processor.processBlock (audio, midi);
             }
             ++block;
@@ -181,5 +92,5 @@ TEST (ConcurrentRealtime, AudioThreadNeverAllocatesWhileOtherThreadsChangeThings
     parameterThread.join();
     rateThread.join();
 
-    EXPECT_EQ (audioThreadAllocations.load(), 0);
+    EXPECT_EQ (allocationcounter::count(), 0);
 }
