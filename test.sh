@@ -13,23 +13,25 @@ jobs="$(nproc)"
 summary=$(mktemp)
 status=0
 
-run_tree() { # name, targets ("all" or a list), ctest name filter, configure options...
+run_tree() { # name, targets ("all" or a list), configure options...
     local name="$1"; shift
     local targets="$1"; shift
-    local filter="$1"; shift
     cmake -S . -B "build/$name" "$@" >/dev/null
     cmake --build "build/$name" -j"$jobs" --target $targets
-    (cd "build/$name" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" $filter) | tee -a "$summary" || status=1
+    (cd "build/$name" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs") | tee -a "$summary" || status=1
 }
 
-run_tree release all "" -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
+run_tree release all -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
 
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS="address,undefined" \
-    -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
+# Sanitizer trees: -O1 without debug information keeps their build short.
+sanitizer_build=(-DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG")
+run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "${sanitizer_build[@]}" \
+    -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTRILON_SANITIZERS=thread
+run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "${sanitizer_build[@]}" \
+    -DOSTRILON_SANITIZERS=thread
 
 passed=0; failed=0
 while read -r line; do
@@ -39,5 +41,5 @@ while read -r line; do
     fi
 done < "$summary"
 rm -f "$summary"
-echo "All trees: $passed passed, $failed failed"
+echo "Total: $passed passed, $failed failed"
 [ "$failed" -eq 0 ] && [ "$status" -eq 0 ]
