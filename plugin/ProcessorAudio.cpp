@@ -3,6 +3,7 @@
 #include "COstrilon.h"
 #include "OutputStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::atomic<float> OutputStage::smDryLevel { 0.0f };
@@ -63,20 +64,28 @@ void renderBlock (COstrilon& engine, float* left, float* right, int numSamples, 
     float dryLevel = smDryLevel.load (std::memory_order_relaxed);
     const float dryTarget = engine.dryLevel;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The counter runs 0 (compute), 1..factor (hold), then back to 0; a
+    // counter already past the factor holds once more and restarts. Holds are
+    // written as runs, so computed samples are the only ones that branch.
+    for (int i = 0; i < numSamples;)
     {
-        if (counter != 0)
-        {
-            left[i] = heldLeft;
-            right[i] = heldRight;
-        }
-        else
+        if (counter == 0)
         {
             computeSample<routing> (engine, left[i], right[i], dryLevel, dryTarget, outputGain);
             heldLeft = left[i];
             heldRight = right[i];
+            counter = factor <= 0 ? 0 : 1;
+            ++i;
+            continue;
         }
-        counter = counter >= factor ? 0 : counter + 1;
+
+        const int run = std::min (numSamples - i, std::max (1, factor - counter + 1));
+        std::fill (left + i, left + i + run, heldLeft);
+        std::fill (right + i, right + i + run, heldRight);
+        i += run;
+        counter += run;
+        if (counter > factor)
+            counter = 0;
     }
 
     smDryLevel.store (dryLevel, std::memory_order_relaxed);

@@ -164,6 +164,22 @@ TEST_F (AudioCallbackTest, DecimationCounterCarriesAcrossBlocks)
     }
 }
 
+TEST_F (AudioCallbackTest, ACounterBeyondALowerFactorHoldsOnceAndRestarts)
+{
+    processor->prepareToPlay (192000.0, 512);
+    juce::Random random (7);
+    auto first = noiseBlock (3, random); // leaves the counter at 3
+    runBlock (*processor, first);
+    const float lastLeft = first.getSample (0, 2);
+
+    processor->prepareToPlay (96000.0, 512); // same engine rate: the counter carries on
+    auto audio = noiseBlock (6, random);
+    runBlock (*processor, audio);
+    EXPECT_EQ (audio.getSample (0, 0), lastLeft);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_EQ (audio.getSample (0, i) == audio.getSample (0, i - 1), i % 2 == 0) << i;
+}
+
 TEST_F (AudioCallbackTest, BusyEngineGivesSilence)
 {
     auto warmUp = impulseBlock (64);
