@@ -438,10 +438,10 @@ struct CParamSmoother
 };
 
 // ---------------------------------------------------------------------------
-// Delay element used as a Schroeder allpass or as a plain delay. Its buffer
-// is allocated once for the largest length it will ever be given; SetLength
-// only changes the running length and clears.
-class CAllpassDelay
+// Circular delay storage shared by the delay elements. Its buffer is
+// allocated once for the largest length it will ever be given; SetLength only
+// changes the running length and clears.
+class CDelayLine
 {
 public:
     static constexpr int kHeadroom = 10;  // elements beyond length, never addressed
@@ -475,6 +475,17 @@ public:
             index = 0;
     }
 
+    std::unique_ptr<float[]> buffer;  // audio thread
+    int length = 0;                   // audio thread
+    int index = 0;                    // audio thread
+    int capacity = 0;                 // fixed after Allocate
+};
+
+// ---------------------------------------------------------------------------
+// Delay element used as a Schroeder allpass or as a plain delay.
+class CAllpassDelay : public CDelayLine
+{
+public:
     float ReadCurrent() const noexcept { return buffer.get()[index]; }
 
     // The advance of WriteAdvance and ProcessAllpass on its own.
@@ -499,11 +510,7 @@ public:
         return y;
     }
 
-    std::unique_ptr<float[]> buffer;  // audio thread
-    int length = 0;                   // audio thread
-    int index = 0;                    // audio thread
-    int capacity = 0;                 // fixed after Allocate
-    Relaxed<float> gain{0.5f};        // written by parameter setters, read by ProcessAllpass
+    Relaxed<float> gain{0.5f};  // written by parameter setters, read by ProcessAllpass
 };
 
 // ---------------------------------------------------------------------------
@@ -525,7 +532,7 @@ class CAllpassQuad
 {
 public:
     static constexpr int kLanes = 4;
-    static constexpr int kHeadroom = CAllpassDelay::kHeadroom;  // elements beyond a lane's length, never addressed
+    static constexpr int kHeadroom = CDelayLine::kHeadroom;  // elements beyond a lane's length, never addressed
 
     // Not on the audio thread: lane k gets a line for lengths up to
     // maxLengths[k] (at least 1), all zero; length = its capacity, index 0.
@@ -633,45 +640,14 @@ inline __m128 CAllpassQuad::Process(__m128 x) noexcept
 
 // ---------------------------------------------------------------------------
 // Delay line read at a fractional position.
-class CModulatedDelay
+class CModulatedDelay : public CDelayLine
 {
 public:
-    static constexpr int kHeadroom = 10;
-
-    void Allocate(int maxLength)  // not on the audio thread
-    {
-        capacity = maxLength < 1 ? 1 : maxLength;
-        buffer = std::make_unique<float[]>(static_cast<size_t>(capacity + kHeadroom));
-        length = capacity;
-        index = 0;
-    }
-
-    void SetLength(int n) noexcept  // audio thread; never allocates
-    {
-        length = n < 1 ? 1 : (n > capacity ? capacity : n);
-        std::memset(buffer.get(), 0, sizeof(float) * static_cast<size_t>(length + kHeadroom));
-        index = 0;
-    }
-
-    void Clear() noexcept { SetLength(length); }
-
-    void WriteAdvance(float x) noexcept
-    {
-        buffer.get()[index] = x;
-        if (++index >= length)
-            index = 0;
-    }
-
     // Interpolated read t × length samples behind the write position.
     float ReadFraction(float t) const noexcept
     {
         return engine_detail::ReadFractionalTap(buffer.get(), length, index, t);
     }
-
-    int length = 0;                   // audio thread
-    int index = 0;                    // audio thread
-    int capacity = 0;                 // fixed after Allocate
-    std::unique_ptr<float[]> buffer;  // audio thread
 };
 
 // ---------------------------------------------------------------------------
@@ -686,7 +662,7 @@ class CModulatedDelayQuad
 {
 public:
     static constexpr int kLanes = 4;
-    static constexpr int kHeadroom = CModulatedDelay::kHeadroom;
+    static constexpr int kHeadroom = CDelayLine::kHeadroom;
 
     // Not on the audio thread: lane k gets a line of length maxLengths[k]
     // (at least 1), all zero, index 0.
