@@ -2,6 +2,8 @@
 // The per-sample output stage of the audio callback: the dry-level smoother
 // and the soft clipper. Inline, allocation-free; audio thread.
 
+#include "BuildingBlocks.h"
+
 #include <atomic>
 
 namespace OutputStage
@@ -10,11 +12,11 @@ namespace OutputStage
 // block loads it once and stores it back once (audio threads of all instances).
 extern std::atomic<float> smDryLevel;
 
-// One step of the dry-level smoother towards target.
+// One step of the dry-level smoother towards target: the engine's smoother
+// recurrence.
 inline float stepDrySmoother (float level, float target) noexcept
 {
-    const float oneMinusCoefficient = 1.0f - 0.99f;
-    return (level + 0.000001f) * 0.99f + target * oneMinusCoefficient;
+    return CParamSmoother::Step (level, target);
 }
 
 // Bounded to -1..1, reached from |x| >= 1 / 0.667; a NaN passes through.

@@ -246,9 +246,9 @@ public:
 
     // The update result lives in state shared with the check's thread, so a
     // check still running when the processor goes never writes into it.
+    // The editor takes (reads and resets) a result with updateState->take().
     std::shared_ptr<UpdateCheckState> updateState;
     UpdateStatus getUpdateStatus() const;
-    void setUpdateStatus (UpdateStatus status);
     juce::String getUpdateMessage() const;
 
     // Wall-clock milliseconds; replaceable by tests.

@@ -27,7 +27,7 @@ inline void computeSample (COstrilon& engine, float& left, float& right, float& 
     const float inLeft = left;
     const float inRight = right;
 
-    StepDryEnvelope (std::fabs (inLeft + inRight));
+    StepDryEnvelope (inLeft + inRight); // the follower takes the magnitude
 
     float wetLeft = inLeft;
     float wetRight = inRight;

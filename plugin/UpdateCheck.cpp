@@ -426,11 +426,6 @@ UpdateStatus OstrilonAudioProcessor::getUpdateStatus() const
     return updateState->status();
 }
 
-void OstrilonAudioProcessor::setUpdateStatus (UpdateStatus status)
-{
-    updateState->setStatus (status);
-}
-
 juce::String OstrilonAudioProcessor::getUpdateMessage() const
 {
     return updateState->read().message;
