@@ -1,23 +1,237 @@
 #include "CContextMenu.h"
 
+#include "ModalCalls.h"
 #include "PluginProcessor.h"
+
+using namespace Ostrilonparam;
+
+namespace
+{
+juce::String decimalOr (int value, int placeholderValue, const char* placeholder)
+{
+    return value == placeholderValue ? juce::String (placeholder) : juce::String (value);
+}
+
+void setEntry (OstrilonAudioProcessor::MidiMapEntry& entry, int32_t cc, int32_t channel, int32_t minValue, int32_t maxValue)
+{
+    entry.cc.store (cc, std::memory_order_relaxed);
+    entry.channel.store (channel, std::memory_order_relaxed);
+    entry.minValue.store (minValue, std::memory_order_relaxed);
+    entry.maxValue.store (maxValue, std::memory_order_relaxed);
+}
+
+void unassign (OstrilonAudioProcessor::MidiMapEntry& entry)
+{
+    setEntry (entry, -1, 0, 0, 127);
+    std::fill (std::begin (entry.spare), std::end (entry.spare), 0);
+}
+
+void assignDefault (OstrilonAudioProcessor::MidiMapEntry& entry, int paramIndex)
+{
+    setEntry (entry, FxParams[paramIndex].defaultCC, 0, 0, 127);
+}
+} // namespace
 
 CContextMenu::CContextMenu (OstrilonAudioProcessor* processor) : audioProcessor (processor) {}
 
 CContextMenu::~CContextMenu() = default;
 
-void CContextMenu::mouseUp (const juce::MouseEvent&) {}
+void CContextMenu::mouseUp (const juce::MouseEvent& event)
+{
+    constexpr int popupMenuFlags = juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::ctrlModifier; // 0x22
+    if ((event.mods.getRawFlags() & popupMenuFlags) == 0 || event.eventComponent == nullptr)
+        return;
 
-void CContextMenu::OpenMidiLearnMenu (int) {}
+    const int index = audioProcessor->getIntParamIdFromTextId (event.eventComponent->getComponentID());
+    if (index >= 0)
+        OpenMidiLearnMenu (index);
+}
 
-juce::PopupMenu CContextMenu::BuildMidiLearnMenu (int) const { return {}; }
+void CContextMenu::OpenMidiLearnMenu (int paramIndex)
+{
+    if (paramIndex < 0 || paramIndex >= NumParams)
+        return;
 
-void CContextMenu::PerformMidiLearnCommand (int, int) {}
+    const auto menu = BuildMidiLearnMenu (paramIndex);
+    PerformMidiLearnCommand (paramIndex, ModalCalls::current().showMenu (menu, juce::PopupMenu::Options()));
+}
 
-void CContextMenu::RunMidiLearn (int) {}
+juce::PopupMenu CContextMenu::BuildMidiLearnMenu (int paramIndex) const
+{
+    jassert (paramIndex >= 0 && paramIndex < NumParams);
+    const auto& entry = audioProcessor->midiMap[paramIndex];
+    const int cc = entry.cc.load (std::memory_order_relaxed);
+    const int channel = entry.channel.load (std::memory_order_relaxed);
+    const int minValue = entry.minValue.load (std::memory_order_relaxed);
+    const int maxValue = entry.maxValue.load (std::memory_order_relaxed);
 
-bool CContextMenu::Confirm (const juce::String&, const juce::String&) { return false; }
+    juce::PopupMenu controllers;
+    for (int n = 0; n < 128; ++n)
+    {
+        const char* name = juce::MidiMessage::getControllerName (n);
+        controllers.addItem (MidiCcItemBase + n, juce::String (n) + " " + (name != nullptr ? juce::String (name) : juce::String()),
+                             true, n == cc);
+    }
 
-void CContextMenu::LoadMidiMap() {}
+    juce::PopupMenu channels;
+    channels.addItem (MidiChannelItemBase, "OMNI", true, channel == 0);
+    for (int c = 1; c <= 16; ++c)
+        channels.addItem (MidiChannelItemBase + c, juce::String (c), true, c == channel);
 
-void CContextMenu::SaveMidiMap() {}
+    juce::PopupMenu minValues, maxValues;
+    for (int v = 0; v < 128; ++v)
+    {
+        minValues.addItem (MinValueItemBase + v, juce::String (v), true, v == minValue);
+        maxValues.addItem (MaxValueItemBase + v, juce::String (v), true, v == maxValue);
+    }
+
+    const juce::Colour danger (MenuDangerColour);
+    const juce::Colour map (MenuMapColour);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (FxParams[paramIndex].name);
+    menu.addSeparator();
+    menu.addColouredItem (StartMidiLearnItem, "Start MIDI Learn", danger);
+    menu.addSeparator();
+    menu.addSubMenu ("MIDI CC (" + (cc < 0 ? juce::String ("Not assigned") : juce::String (cc)) + ")", controllers);
+    menu.addSubMenu ("MIDI Channel (" + decimalOr (channel, 0, "OMNI") + ")", channels);
+    menu.addSubMenu ("Min. Value (" + juce::String (minValue) + ")", minValues);
+    menu.addSubMenu ("Max. Value (" + juce::String (maxValue) + ")", maxValues);
+    menu.addSeparator();
+    menu.addColouredItem (UnassignParameterItem, "Unassign this parameter", map);
+    menu.addColouredItem (DefaultParameterItem, "Assign default values", map);
+    menu.addSeparator();
+    menu.addColouredItem (UnassignAllItem, "Unassign all parameters", map);
+    menu.addColouredItem (DefaultAllItem, "Assign all to default", map);
+    menu.addSeparator();
+    menu.addColouredItem (LoadMidiMapItem, "Load MIDI Map from file", map);
+    menu.addColouredItem (SaveMidiMapItem, "Save MIDI Map to file", map);
+    return menu;
+}
+
+void CContextMenu::PerformMidiLearnCommand (int paramIndex, int itemId)
+{
+    if (paramIndex < 0 || paramIndex >= NumParams)
+        return;
+
+    auto& map = audioProcessor->midiMap;
+    auto& entry = map[paramIndex];
+
+    switch (itemId)
+    {
+        case 0:
+            return;
+        case StartMidiLearnItem:
+            RunMidiLearn (paramIndex);
+            return;
+        case UnassignParameterItem:
+            if (Confirm ("Reset parameter?", "Are you sure you want to reset this parameter?"))
+                unassign (entry);
+            return;
+        case DefaultParameterItem:
+            if (Confirm ("Assign default values?", "Are you sure you want to restore this parameter to its default values?"))
+                assignDefault (entry, paramIndex);
+            return;
+        case UnassignAllItem:
+            if (Confirm ("Reset whole map?", "Are you sure you want to reset all parameters?"))
+                for (auto& each : map)
+                    unassign (each);
+            return;
+        case DefaultAllItem:
+            if (Confirm ("Revert to default?", "Are you sure you want to revert all parameters to their default values?"))
+                for (int i = 0; i < NumParams; ++i)
+                    assignDefault (map[i], i);
+            return;
+        case LoadMidiMapItem:
+            LoadMidiMap();
+            return;
+        case SaveMidiMapItem:
+            SaveMidiMap();
+            return;
+        default:
+            break;
+    }
+
+    // One field of the entry, from the sub-menus. Ids between the items'
+    // ranges (no menu offers them) change nothing.
+    const auto inRange = [itemId] (int base, int count) { return itemId >= base && itemId < base + count; };
+    if (inRange (MaxValueItemBase, 128))
+        entry.maxValue.store (itemId - MaxValueItemBase, std::memory_order_relaxed);
+    else if (inRange (MinValueItemBase, 128))
+        entry.minValue.store (itemId - MinValueItemBase, std::memory_order_relaxed);
+    else if (inRange (MidiChannelItemBase, 17))
+        entry.channel.store (itemId - MidiChannelItemBase, std::memory_order_relaxed);
+    else if (inRange (MidiCcItemBase, 128))
+        entry.cc.store (itemId - MidiCcItemBase, std::memory_order_relaxed);
+}
+
+void CContextMenu::RunMidiLearn (int paramIndex)
+{
+    auto& entry = audioProcessor->midiMap[paramIndex];
+    learnBackup[0] = entry.cc.load (std::memory_order_relaxed);
+    learnBackup[1] = entry.channel.load (std::memory_order_relaxed);
+    learnBackup[2] = entry.minValue.load (std::memory_order_relaxed);
+    learnBackup[3] = entry.maxValue.load (std::memory_order_relaxed);
+
+    audioProcessor->midiLearnIndex.store (paramIndex, std::memory_order_seq_cst);
+
+    const bool done = ModalCalls::current().showAlertBox (juce::MessageBoxOptions()
+                                                              .withIconType (juce::MessageBoxIconType::InfoIcon)
+                                                              .withTitle ("MIDI Learn")
+                                                              .withMessage ("Move any controller on your MIDI device. "
+                                                                            "Close this window when you're done.")
+                                                              .withButton ("OK, Done.")
+                                                              .withButton ("Abort"))
+                      == 0;
+
+    // Returns once no capture is still writing, so the restore below is final.
+    audioProcessor->stopMidiLearn();
+
+    if (! done)
+        setEntry (entry, learnBackup[0], learnBackup[1], learnBackup[2], learnBackup[3]);
+}
+
+bool CContextMenu::Confirm (const juce::String& title, const juce::String& message)
+{
+    return ModalCalls::current().showAlertBox (juce::MessageBoxOptions()
+                                                   .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                                   .withTitle (title)
+                                                   .withMessage (message)
+                                                   .withButton ("YES")
+                                                   .withButton ("NO"))
+           == 0;
+}
+
+void CContextMenu::LoadMidiMap()
+{
+    ModalCalls::FileRequest request;
+    request.title = "Open file...";
+    request.initialFileOrDirectory = juce::File::getCurrentWorkingDirectory();
+    request.filePatterns = "*";
+    request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+
+    const auto path = ModalCalls::current().chooseFile (request);
+    if (path.isEmpty())
+        return;
+
+    if (! audioProcessor->LoadMidiMapFromFile (path))
+        ModalCalls::current().showNoticeAsync (juce::MessageBoxOptions()
+                                                   .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                                   .withTitle ("MIDI Map")
+                                                   .withMessage ("This file does not contain a valid MIDI map")
+                                                   .withButton ("Ouch..."));
+}
+
+void CContextMenu::SaveMidiMap()
+{
+    ModalCalls::FileRequest request;
+    request.title = "Save as...";
+    request.initialFileOrDirectory = juce::File::getCurrentWorkingDirectory().getChildFile ("MidiMap.xml");
+    request.filePatterns = "*";
+    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    const auto path = ModalCalls::current().chooseFile (request);
+    if (path.isNotEmpty())
+        audioProcessor->SaveMidiMapToFile (path);
+}

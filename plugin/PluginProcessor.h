@@ -155,6 +155,12 @@ public:
     // MIDI (audio thread from processBlock; message thread from the kick pad).
     void ProcessMidiMessage (juce::MidiMessage message);
 
+    // Message thread: ends MIDI learn. Sets midiLearnIndex to -1 and returns
+    // once no capture that read the old target is still writing its entry,
+    // so whatever the caller then writes into the entry stays. The wait lasts
+    // at most one capture (two stores) on another thread.
+    void stopMidiLearn() noexcept;
+
     // Programs. setCurrentProgram runs on any thread, the audio thread
     // included (MIDI program change); RecallProgram on any thread but the
     // audio thread. See ProcessorPrograms.cpp for the hand-over.
@@ -231,7 +237,7 @@ public:
     std::atomic<int32_t> globalSettings[NumSettings] { { 1 }, { 1 }, { 0 } }; // message writes, all read
     juce::String midiMapFilePath;                 // set in the constructor
     MidiMapEntry midiMap[Ostrilonparam::NumParams];
-    std::atomic<int> midiLearnIndex { -1 };       // message writes, audio reads
+    std::atomic<int> midiLearnIndex { -1 };       // message writes, audio reads; stop with stopMidiLearn
     std::atomic<float> engineSampleRate { 44100.0f };
     std::atomic<bool> engineBusy { true };        // see acquireEngine
     float outputGain = 1.0f;
@@ -254,6 +260,12 @@ public:
     // Wall-clock milliseconds; replaceable by tests.
     std::function<int64_t()> currentTimeMillis;
 
+#if OSTRILON_TEST_SEAMS
+    // Test builds only: runs inside a MIDI-learn capture, after it has read
+    // midiLearnIndex and before it writes the entry. Set while no MIDI flows.
+    std::function<void()> midiLearnCaptureHook;
+#endif
+
 private:
     void beginEngineWork();  // not the audio thread: sets engineBusy and waits until nobody holds the engine
     void endEngineWork();
@@ -263,6 +275,7 @@ private:
     void loadStartupBank();
 
     std::atomic<int> engineUsers { 0 };
+    std::atomic<int> midiLearnCaptures { 0 }; // captures under way: ProcessMidiMessage counts them, stopMidiLearn waits for none
 
     // Program hand-over (ProcessorPrograms.cpp).
     struct DeferredProgramTimer : juce::Timer

@@ -13,14 +13,16 @@
 //
 // Shared fields: midiMap (all four fields atomic; learn capture writes here
 // on the audio thread, the menu and map files on the message thread),
-// midiLearnIndex (the menu writes, read here), globalSettings[glb_rpc] (the
-// settings panel writes, read here).
+// midiLearnIndex (the menu writes, read here; stopMidiLearn waits out a
+// capture under way), globalSettings[glb_rpc] (the settings panel writes,
+// read here).
 
 #include "PluginProcessor.h"
 
 #include "COstrilon.h"
 
 #include <cstdlib>
+#include <thread>
 
 using namespace Ostrilonparam;
 
@@ -78,12 +80,21 @@ void OstrilonAudioProcessor::ProcessMidiMessage (juce::MidiMessage message)
 
         // MIDI learn first, so the controller just learnt drives its parameter
         // with this very message. Learning stays armed; the last one wins.
-        const int learn = midiLearnIndex.load (std::memory_order_relaxed);
+        // The capture counts itself in before it reads the target (both
+        // sequentially consistent), so stopMidiLearn either keeps it from
+        // seeing the old target or waits until its writes are done.
+        midiLearnCaptures.fetch_add (1, std::memory_order_seq_cst);
+        const int learn = midiLearnIndex.load (std::memory_order_seq_cst);
         if (learn >= 0 && learn < NumParams)
         {
+#if OSTRILON_TEST_SEAMS
+            if (midiLearnCaptureHook)
+                midiLearnCaptureHook();
+#endif
             midiMap[learn].cc.store (number, std::memory_order_relaxed);
             midiMap[learn].channel.store (channel, std::memory_order_relaxed);
         }
+        midiLearnCaptures.fetch_sub (1, std::memory_order_release);
 
         // Every parameter mapped to this controller, in table order. An entry
         // with an empty range (minValue == maxValue) sets nothing; the later
@@ -108,4 +119,14 @@ void OstrilonAudioProcessor::ProcessMidiMessage (juce::MidiMessage message)
     }
 
     releaseEngine();
+}
+
+void OstrilonAudioProcessor::stopMidiLearn() noexcept
+{
+    midiLearnIndex.store (-1, std::memory_order_seq_cst);
+
+    // A capture that counted itself in before the store may still hold the
+    // old target; it finishes within two stores. Later captures see -1.
+    while (midiLearnCaptures.load (std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
 }

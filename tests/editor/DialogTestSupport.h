@@ -1,0 +1,194 @@
+#pragma once
+// Helpers for the dialog tests: a processor on a fresh data folder, a fake
+// of the modal calls that answers as a person would, windows on the
+// (virtual) screen, and pointer events handed to a window's peer, so that
+// JUCE's own hit testing, click interception and modal blocking decide
+// where they land.
+
+#include "ModalCalls.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dialog_test
+{
+// The data folder every processor of this test process uses.
+inline juce::File dataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Wendlowe")
+        .getChildFile ("Ostrilon");
+}
+
+inline juce::File settingsFile() { return dataFolder().getChildFile ("Settings.xml"); }
+
+inline void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Runs the message loop until done() holds or the time is up; returns done().
+inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        runMessageLoop (5);
+    return done();
+}
+
+// Modal calls answered by the test. Each call is recorded; an unset answer
+// dismisses (menu 0, last button, cancelled chooser). Installs itself for
+// its own lifetime.
+class FakeModalCalls : public ModalCalls
+{
+public:
+    std::function<int (const juce::PopupMenu&, const juce::PopupMenu::Options&)> answerMenu;
+    std::function<int (const juce::MessageBoxOptions&)> answerAlert;
+    std::function<juce::String (const FileRequest&)> answerFile;
+    std::function<int (juce::Component&)> answerModalLoop;
+
+    int menusShown = 0;
+    std::vector<juce::MessageBoxOptions> alerts;
+    std::vector<juce::MessageBoxOptions> notices;
+    std::vector<FileRequest> fileRequests;
+    std::vector<juce::URL> launched;
+
+    int showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        ++menusShown;
+        return answerMenu ? answerMenu (menu, options) : 0;
+    }
+
+    int showAlertBox (const juce::MessageBoxOptions& options) override
+    {
+        alerts.push_back (options);
+        return answerAlert ? answerAlert (options) : options.getNumButtons() - 1;
+    }
+
+    void showNoticeAsync (const juce::MessageBoxOptions& options) override { notices.push_back (options); }
+
+    juce::String chooseFile (const FileRequest& request) override
+    {
+        fileRequests.push_back (request);
+        return answerFile ? answerFile (request) : juce::String();
+    }
+
+    int runModalLoop (juce::Component& component) override
+    {
+        return answerModalLoop ? answerModalLoop (component) : 0;
+    }
+
+    bool launchInBrowser (const juce::URL& url) override
+    {
+        launched.push_back (url);
+        return true;
+    }
+
+private:
+    ScopedOverride scope { *this };
+};
+
+// A processor built on a fresh data folder.
+class ProcessorFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dataFolder().deleteRecursively();
+        processor = std::make_unique<OstrilonAudioProcessor>();
+    }
+
+    void TearDown() override { processor.reset(); }
+
+    std::unique_ptr<OstrilonAudioProcessor> processor;
+};
+
+// X errors are logged and ignored, as JUCE does for an application of its
+// own; without this the first harmless error (a property atom that a bare X
+// server without window manager lacks) ends the test program.
+inline void ignoreXErrors()
+{
+    static const bool installed = []
+    {
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+        auto* set = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+        if (set != nullptr)
+            set ([] (void*, void*) { return 0; });
+        return set != nullptr;
+    }();
+    ASSERT_TRUE (installed);
+}
+
+// A top-level window on the screen holding content at its own size.
+class ScreenWindow
+{
+public:
+    explicit ScreenWindow (juce::Component& contentToShow, juce::Point<int> topLeft = { 50, 50 })
+        : content (contentToShow)
+    {
+        ignoreXErrors();
+        content.setTopLeftPosition (topLeft);
+        content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        content.setVisible (true);
+        runMessageLoopUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
+        runMessageLoop (50);
+    }
+
+    ~ScreenWindow()
+    {
+        if (content.isOnDesktop())
+            content.removeFromDesktop();
+    }
+
+private:
+    juce::Component& content;
+};
+
+// Pointer events as the window's peer passes them on from the system.
+class Pointer
+{
+public:
+    // A press and release at position (in target's coordinates) with the
+    // button and keys of mods (e.g. leftButtonModifier, rightButtonModifier,
+    // leftButtonModifier | ctrlModifier). Runs the message loop briefly after.
+    static void click (juce::Component& target, juce::Point<int> position,
+                       juce::ModifierKeys::Flags buttonAndKeys = juce::ModifierKeys::leftButtonModifier)
+    {
+        auto* peer = target.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto inPeer = peer->getComponent().getLocalPoint (&target, position).toFloat();
+        const auto keys = juce::ModifierKeys (buttonAndKeys).withoutMouseButtons();
+
+        send (*peer, inPeer, keys);
+        send (*peer, inPeer, juce::ModifierKeys (buttonAndKeys));
+        send (*peer, inPeer, keys);
+        runMessageLoop (20);
+    }
+
+    static void click (juce::Component& target)
+    {
+        click (target, target.getLocalBounds().getCentre());
+    }
+
+private:
+    static void send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               nextTime += 50);
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    }
+
+    static inline juce::int64 nextTime = juce::Time::currentTimeMillis();
+};
+} // namespace dialog_test
