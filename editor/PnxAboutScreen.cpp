@@ -1,9 +1,39 @@
 #include "PnxAboutScreen.h"
 
+#if __has_include("OstrilonArtwork.h")
+ #include "OstrilonArtwork.h"
+ #define OSTRILON_HAS_ARTWORK 1
+#else
+ #define OSTRILON_HAS_ARTWORK 0
+#endif
+
+namespace
+{
+constexpr int fadeMilliseconds = 500;
+constexpr int cornerSize = 20;
+
+#ifdef JucePlugin_VersionString
+const char* const pluginVersion = JucePlugin_VersionString;
+#else
+const char* const pluginVersion = "1.0.2";
+#endif
+
+// The only way into the hidden game.
+void openGameWindow()
+{
+    // GAME WINDOW: opened here once the game is part of the build, with
+    // EasterEggWindow::openOrBringToFront() (at most one window at a time).
+}
+} // namespace
+
 PnxAboutScreen::PnxAboutScreen()
 {
     lblVersionInfo = std::make_unique<juce::Label> ("lblVersionInfo");
+    lblVersionInfo->setFont (juce::Font (12.0f, juce::Font::plain).withTypefaceStyle ("Regular"));
+    lblVersionInfo->setJustificationType (juce::Justification::centred);
+    lblVersionInfo->setEditable (false, false, false);
     addAndMakeVisible (*lblVersionInfo);
+
     SetScreenSize (0, 0);
 }
 
@@ -14,21 +44,57 @@ PnxAboutScreen::~PnxAboutScreen()
 
 void PnxAboutScreen::SetScreenSize (int width, int height)
 {
+    juce::Rectangle<int> area;
+    if (auto* parent = getParentComponent())
+        area = parent->getLocalBounds();
+    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        area = display->totalArea;
+
+    if (width == 0)
+        width = area.getWidth();
+    if (height == 0)
+        height = area.getHeight();
+
     setSize (width, height);
     lblVersionInfo->setBounds ((width - 710) / 2, 380, 710, 24);
 }
 
-void PnxAboutScreen::Show() {}
-
-void PnxAboutScreen::mouseDown (const juce::MouseEvent&) {}
-
-void PnxAboutScreen::paint (juce::Graphics&) {}
-
-juce::String PnxAboutScreen::versionText() { return {}; }
+juce::String PnxAboutScreen::versionText()
+{
+    return "Version: " + juce::String (pluginVersion) + " - build date: "
+           + juce::Time::getCompilationDate().toString (true, false) + " ";
+}
 
 bool PnxAboutScreen::isInGameCorner (juce::Point<int> position, int width, int height)
 {
-    return position.x > width - 20 && position.y > height - 20;
+    return position.x > width - cornerSize && position.y > height - cornerSize;
 }
 
-juce::Image PnxAboutScreen::aboutImage() { return {}; }
+void PnxAboutScreen::Show()
+{
+    lblVersionInfo->setText (versionText(), juce::dontSendNotification);
+    toFront (true);
+    animator.fadeIn (this, fadeMilliseconds);
+}
+
+void PnxAboutScreen::mouseDown (const juce::MouseEvent& e)
+{
+    if (isInGameCorner (e.getPosition(), getWidth(), getHeight()))
+        openGameWindow();
+
+    animator.fadeOut (this, fadeMilliseconds);
+}
+
+void PnxAboutScreen::paint (juce::Graphics& g)
+{
+    g.drawImageAt (aboutImage(), 0, 0);
+}
+
+juce::Image PnxAboutScreen::aboutImage()
+{
+#if OSTRILON_HAS_ARTWORK
+    return juce::ImageCache::getFromMemory (OstrilonArtwork::AboutScreenImage_png, OstrilonArtwork::AboutScreenImage_pngSize);
+#else
+    return {};
+#endif
+}

@@ -163,6 +163,19 @@ public:
     static void click (juce::Component& target, juce::Point<int> position,
                        juce::ModifierKeys::Flags buttonAndKeys = juce::ModifierKeys::leftButtonModifier)
     {
+        clickOnly (target, position, buttonAndKeys);
+        runMessageLoop (20);
+    }
+
+    static void click (juce::Component& target)
+    {
+        click (target, target.getLocalBounds().getCentre());
+    }
+
+    // The same without running the message loop (for use inside a modal loop).
+    static void clickOnly (juce::Component& target, juce::Point<int> position,
+                           juce::ModifierKeys::Flags buttonAndKeys = juce::ModifierKeys::leftButtonModifier)
+    {
         auto* peer = target.getPeer();
         ASSERT_NE (peer, nullptr);
         const auto inPeer = peer->getComponent().getLocalPoint (&target, position).toFloat();
@@ -171,12 +184,6 @@ public:
         send (*peer, inPeer, keys);
         send (*peer, inPeer, juce::ModifierKeys (buttonAndKeys));
         send (*peer, inPeer, keys);
-        runMessageLoop (20);
-    }
-
-    static void click (juce::Component& target)
-    {
-        click (target, target.getLocalBounds().getCentre());
     }
 
 private:
