@@ -43,8 +43,6 @@ juce::Image AboutArtist::drawAboutScreen()
                                  ArtworkStyle::smallSize, false, ArtworkStyle::captionDim, juce::Justification::centred, 0.22f);
     ArtworkStyle::drawLettering (g, "WENDLOWE", { card.getX(), card.getY() + 240.0f, card.getWidth(), 32.0f }, 28.0f, true,
                                  ArtworkStyle::caption, juce::Justification::centred, 0.18f);
-    ArtworkStyle::drawLettering (g, "AUDIO INSTRUMENTS", { card.getX(), card.getY() + 274.0f, card.getWidth(), 14.0f },
-                                 ArtworkStyle::smallSize, false, ArtworkStyle::captionDim, juce::Justification::centred, 0.22f);
 
     // The version line is drawn over the band below the card by the screen itself; nothing else goes there.
     ArtworkStyle::drawLettering (g, "CLICK ANYWHERE TO CLOSE", { 200.0f, 410.0f, 400.0f, 12.0f }, 9.0f, false,

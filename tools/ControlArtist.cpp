@@ -3,6 +3,8 @@
 #include "ArtworkStyle.h"
 #include "PanelLayout.h"
 
+#include <cmath>
+
 juce::Image ControlArtist::drawProgramButtonStrip (const juce::String& label)
 {
     juce::Image strip (juce::Image::RGB, programButtonWidth, 2 * programButtonHeight, true);
@@ -115,9 +117,14 @@ void ControlArtist::drawRoutingButton (juce::Graphics& g, juce::Rectangle<float>
                         juce::degreesToRadians (320.0f), true);
     g.setColour (glyphColour);
     g.strokePath (ring, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    const auto tip = ArtworkStyle::polar (centre, radius, juce::degreesToRadians (320.0f));
+    // Arrow head on the arc's end, pointing along its clockwise travel.
+    const float end = juce::degreesToRadians (320.0f);
+    const auto base = ArtworkStyle::polar (centre, radius, end);
+    const juce::Point<float> along (std::cos (end), std::sin (end));
+    const juce::Point<float> across (std::sin (end), -std::cos (end));
+    const auto tip = base + along * 4.5f;
     juce::Path head;
-    head.addTriangle (tip.x - 4.5f, tip.y - 3.0f, tip.x + 3.0f, tip.y - 4.5f, tip.x + 0.5f, tip.y + 3.5f);
+    head.addTriangle (tip, base - along * 1.0f + across * 4.0f, base - along * 1.0f - across * 4.0f);
     g.fillPath (head);
 
     // Grip lines above and below the arrow.

@@ -31,7 +31,7 @@ void KnobArtist::drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float
     const float r = bodyRadius (size);
     const float sizeF = area.getWidth();
 
-    ArtworkStyle::drawRoundShadow (g, centre, r, 0.16f * sizeF, 0.55f);
+    ArtworkStyle::drawRoundShadow (g, centre, r, 0.10f * sizeF, 0.6f);
 
     // Skirt: a dark ring whose knurled rim turns with the knob.
     const auto skirt = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre);

@@ -88,12 +88,10 @@ void PanelArtist::drawHeader (juce::Graphics& g)
 
     // Maker mark.
     const auto maker = PanelLayout::makerMark.toFloat();
-    ArtworkStyle::drawLettering (g, "WENDLOWE", maker.withTrimmedRight (12.0f).withTrimmedTop (6.0f).withHeight (20.0f),
-                                 16.0f, true, ArtworkStyle::caption, juce::Justification::centredRight, 0.14f);
-    ArtworkStyle::drawLettering (g, "AUDIO INSTRUMENTS",
-                                 maker.withTrimmedRight (12.0f).withTrimmedTop (25.0f).withHeight (10.0f),
-                                 ArtworkStyle::smallSize - 2.0f, false, ArtworkStyle::captionDim,
-                                 juce::Justification::centredRight, 0.14f);
+    ArtworkStyle::drawLettering (g, "WENDLOWE", maker.withTrimmedRight (12.0f).withTrimmedTop (9.0f).withHeight (20.0f),
+                                 17.0f, true, ArtworkStyle::caption, juce::Justification::centredRight, 0.14f);
+    g.setColour (ArtworkStyle::captionDim);
+    g.fillRect (maker.getRight() - 48.0f, maker.getY() + 29.0f, 36.0f, 1.0f);
 
     // Program display and the plate of its four buttons.
     const auto display = PanelLayout::programDisplay.toFloat();
@@ -133,7 +131,7 @@ void PanelArtist::drawSection (juce::Graphics& g, juce::Rectangle<int> frameInt,
 void PanelArtist::drawKnobScale (juce::Graphics& g, const PanelLayout::KnobSpot& spot)
 {
     const auto centre = PanelLayout::knobCentre (spot);
-    const auto accent = accentFor (spot.section);
+    const auto accent = accentFor (spot.tone);
     const float inner = KnobArtist::scaleInnerRadius (spot.size);
     const float outer = KnobArtist::scaleOuterRadius (spot.size);
 
@@ -156,7 +154,7 @@ void PanelArtist::drawKnobScale (juce::Graphics& g, const PanelLayout::KnobSpot&
 
     const bool big = spot.size == PanelLayout::bigKnob;
     const float captionTop = centre.y + 37.0f;
-    const float captionWidth = big ? 64.0f : 76.0f;
+    const float captionWidth = big ? 64.0f : 70.0f;
     ArtworkStyle::drawLettering (g, spot.caption, { centre.x - 0.5f * captionWidth, captionTop, captionWidth, 13.0f },
                                  ArtworkStyle::captionSize, true, big ? accent : ArtworkStyle::caption,
                                  juce::Justification::centred, 0.06f);

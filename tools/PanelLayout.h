@@ -9,14 +9,14 @@
 class PanelLayout
 {
 public:
-    enum class Section { spring, digital, levels };
+    enum class Section { spring, digital, levels };  // also the scales' colours
 
     struct KnobSpot
     {
         const char* caption;
         int x, y;       // top-left of the knob's frame
         int size;       // 70 (small strip) or 100 (big strip)
-        Section section;
+        Section tone;   // whose colour the scale takes: a level knob takes its source's
     };
 
     static constexpr int width = 800;
@@ -42,8 +42,8 @@ public:
         { "EARLY REFL.", 516, 197, smallKnob, Section::digital },
         { "DIFFUSION",   596, 197, smallKnob, Section::digital },
         { "ROOM SIZE",   676, 197, smallKnob, Section::digital },
-        { "SPRING",      55,  314, smallKnob, Section::levels },
-        { "DIGITAL",     135, 314, smallKnob, Section::levels },
+        { "SPRING",      55,  314, smallKnob, Section::spring },
+        { "DIGITAL",     135, 314, smallKnob, Section::digital },
         { "DRY",         243, 314, smallKnob, Section::levels },
     };
 
