@@ -12,12 +12,12 @@ juce::Image AboutArtist::drawAboutScreen()
     const auto bounds = image.getBounds().toFloat();
 
     // Veil: the panel stays faintly visible behind.
-    g.setGradientFill (juce::ColourGradient (ArtworkStyle::panelTop.darker (0.4f).withAlpha (0.93f), 0.0f, 0.0f,
-                                             ArtworkStyle::shadow.withAlpha (0.96f), 0.0f, bounds.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (ArtworkStyle::panelTop.darker (0.4f).withAlpha (0.9f), 0.0f, 0.0f,
+                                             ArtworkStyle::shadow, 0.0f, bounds.getBottom() - 60.0f, false));
     g.fillRect (bounds);
 
     // Card.
-    const juce::Rectangle<float> card (110.0f, 34.0f, 580.0f, 326.0f);
+    const juce::Rectangle<float> card (110.0f, 40.0f, 580.0f, 298.0f);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillRoundedRectangle (card.translated (0.0f, 3.0f).expanded (2.0f), 12.0f);
     g.setGradientFill (juce::ColourGradient (ArtworkStyle::sectionTop, 0.0f, card.getY(),
@@ -45,7 +45,7 @@ juce::Image AboutArtist::drawAboutScreen()
                                  ArtworkStyle::caption, juce::Justification::centred, 0.18f);
 
     // The version line is drawn over the band below the card by the screen itself; nothing else goes there.
-    ArtworkStyle::drawLettering (g, "CLICK ANYWHERE TO CLOSE", { 200.0f, 410.0f, 400.0f, 12.0f }, 9.0f, false,
+    ArtworkStyle::drawLettering (g, "CLICK TO CLOSE", { 200.0f, 410.0f, 400.0f, 12.0f }, 9.0f, false,
                                  ArtworkStyle::tickMinor, juce::Justification::centred, 0.2f);
 
     drawBlockIcon (g, PanelLayout::hiddenCorner.toFloat());

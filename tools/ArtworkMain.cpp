@@ -3,6 +3,7 @@
 //
 //   OstrilonArtworkGen <output folder>          all pictures
 //   OstrilonArtworkGen --preview <file.png> [n] the panel as the editor shows it
+//                                               (n 0 or 1: control states; 2: about screen)
 
 #include "AboutArtist.h"
 #include "ControlArtist.h"

@@ -1,5 +1,6 @@
 #include "PreviewComposer.h"
 
+#include "AboutArtist.h"
 #include "ArtworkStyle.h"
 #include "ControlArtist.h"
 #include "KnobArtist.h"
@@ -68,6 +69,17 @@ juce::Image PreviewComposer::compose (int variant)
     for (int i = 0; i < 3; ++i)
         drawMeter (g, { PanelLayout::meterX[i], PanelLayout::meterY, PanelLayout::meterWidth, PanelLayout::meterHeight },
                    levels[i] - 0.3f * static_cast<float> (variant));
+
+    if (variant == 2)
+    {
+        // The about screen over the panel, with its version line as the screen's label draws it.
+        g.drawImageAt (AboutArtist::drawAboutScreen(), 0, 0);
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font (12.0f));
+        g.drawText ("Version: 1.0.2 - build date: 7 Mar 2025 ", PanelLayout::versionStrip.reduced (5, 1),
+                    juce::Justification::centred, true);
+        return image;
+    }
 
     // The program name as the editor's label shows it: bold 14, centred left with the label's default border.
     g.setColour (ArtworkStyle::displayText);

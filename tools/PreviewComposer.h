@@ -8,6 +8,6 @@
 class PreviewComposer
 {
 public:
-    // variant selects which control states are shown (0 or 1).
+    // variant 0 and 1 show the controls in different states, 2 the about screen over the panel.
     static juce::Image compose (int variant);
 };
