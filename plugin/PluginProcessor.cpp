@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "COstrilon.h"
+#include "PluginEditor.h"
 
 #include <cstdio>
 #include <thread>
@@ -72,8 +73,7 @@ bool OstrilonAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* OstrilonAudioProcessor::createEditor()
 {
-    // The host's generic parameter view serves until the picture-based editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstrilonAudioProcessorEditor (*this);
 }
 
 bool OstrilonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
