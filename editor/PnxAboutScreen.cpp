@@ -1,11 +1,6 @@
 #include "PnxAboutScreen.h"
 
-#if __has_include("OstrilonArtwork.h")
- #include "OstrilonArtwork.h"
- #define OSTRILON_HAS_ARTWORK 1
-#else
- #define OSTRILON_HAS_ARTWORK 0
-#endif
+#include "OstrilonArtwork.h"
 
 namespace
 {
@@ -92,9 +87,5 @@ void PnxAboutScreen::paint (juce::Graphics& g)
 
 juce::Image PnxAboutScreen::aboutImage()
 {
-#if OSTRILON_HAS_ARTWORK
     return juce::ImageCache::getFromMemory (OstrilonArtwork::AboutScreenImage_png, OstrilonArtwork::AboutScreenImage_pngSize);
-#else
-    return {};
-#endif
 }

@@ -3,6 +3,7 @@
 // to the game).
 
 #include "DialogTestSupport.h"
+#include "OstrilonArtwork.h"
 #include "PnxAboutScreen.h"
 
 #include <regex>
@@ -161,11 +162,12 @@ TEST_F (AboutScreenOnEditor, WhileShownNoClickReachesTheControlsBelow)
 TEST_F (AboutScreenOnEditor, PaintsTheAboutPictureOnly)
 {
     screen.setVisible (true);
-    const auto image = screen.createComponentSnapshot (screen.getLocalBounds(), false, 1.0f);
-    ASSERT_EQ (image.getWidth(), 800);
-#if __has_include("OstrilonArtwork.h")
-    EXPECT_GT (image.getPixelAt (400, 200).getAlpha(), 0);
-#else
-    EXPECT_EQ (image.getPixelAt (400, 200).getAlpha(), 0); // no picture in this build yet
-#endif
+    const auto image = screen.createComponentSnapshot (screen.getLocalBounds(), false, 1.0f); // without the label
+    const auto picture = juce::ImageCache::getFromMemory (OstrilonArtwork::AboutScreenImage_png,
+                                                          OstrilonArtwork::AboutScreenImage_pngSize);
+    ASSERT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 800, 430));
+    ASSERT_EQ (image.getBounds(), picture.getBounds());
+    for (int y = 0; y < 430; y += 13)
+        for (int x = 0; x < 800; x += 17)
+            ASSERT_EQ (image.getPixelAt (x, y), picture.getPixelAt (x, y)) << x << ", " << y;
 }
