@@ -88,6 +88,10 @@ public:
     void ShiftProgram (int direction);           // non-zero: next, 0: previous
     void WriteProgram (int slot);
     void OpenProgrammerMenu();
+    // The program menu as data (ProgrammerMenu.h), and one of its commands
+    // (an item id; 0 or an unknown id does nothing).
+    juce::PopupMenu BuildProgrammerMenu() const;
+    void PerformProgrammerCommand (int itemId);
     juce::String getFileImportExportProgramOrBank (bool isImport, bool isProgram);
     void ShowSettingsWindow();
     void ShowUpdateInfo();
