@@ -3,6 +3,8 @@
 #include "ModalCalls.h"
 #include "PluginProcessor.h"
 
+#include <array>
+
 using namespace Ostrilonparam;
 
 namespace
@@ -53,7 +55,12 @@ void CContextMenu::OpenMidiLearnMenu (int paramIndex)
         return;
 
     const auto menu = BuildMidiLearnMenu (paramIndex);
-    PerformMidiLearnCommand (paramIndex, ModalCalls::current().showMenu (menu, juce::PopupMenu::Options()));
+    const SafePointer<CContextMenu> alive (this);
+    const int chosen = ModalCalls::current().showMenu (menu, juce::PopupMenu::Options());
+
+    // The host may close the editor, and with it this menu, during the menu's modal loop.
+    if (alive != nullptr)
+        PerformMidiLearnCommand (paramIndex, chosen);
 }
 
 juce::PopupMenu CContextMenu::BuildMidiLearnMenu (int paramIndex) const
@@ -167,13 +174,17 @@ void CContextMenu::PerformMidiLearnCommand (int paramIndex, int itemId)
 
 void CContextMenu::RunMidiLearn (int paramIndex)
 {
-    auto& entry = audioProcessor->midiMap[paramIndex];
+    // After the box only locals are used: the host may close the editor, and
+    // with it this menu, while the box is open, and learning must end anyway.
+    auto* processor = audioProcessor;
+    auto& entry = processor->midiMap[paramIndex];
     learnBackup[0] = entry.cc.load (std::memory_order_relaxed);
     learnBackup[1] = entry.channel.load (std::memory_order_relaxed);
     learnBackup[2] = entry.minValue.load (std::memory_order_relaxed);
     learnBackup[3] = entry.maxValue.load (std::memory_order_relaxed);
+    const std::array<int32_t, 4> backup { learnBackup[0], learnBackup[1], learnBackup[2], learnBackup[3] };
 
-    audioProcessor->midiLearnIndex.store (paramIndex, std::memory_order_seq_cst);
+    processor->midiLearnIndex.store (paramIndex, std::memory_order_seq_cst);
 
     const bool done = ModalCalls::current().showAlertBox (juce::MessageBoxOptions()
                                                               .withIconType (juce::MessageBoxIconType::InfoIcon)
@@ -185,10 +196,10 @@ void CContextMenu::RunMidiLearn (int paramIndex)
                       == 0;
 
     // Returns once no capture is still writing, so the restore below is final.
-    audioProcessor->stopMidiLearn();
+    processor->stopMidiLearn();
 
     if (! done)
-        setEntry (entry, learnBackup[0], learnBackup[1], learnBackup[2], learnBackup[3]);
+        setEntry (entry, backup[0], backup[1], backup[2], backup[3]);
 }
 
 bool CContextMenu::Confirm (const juce::String& title, const juce::String& message)
@@ -210,11 +221,12 @@ void CContextMenu::LoadMidiMap()
     request.filePatterns = "*";
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
+    auto* processor = audioProcessor; // this menu may be gone after the chooser
     const auto path = ModalCalls::current().chooseFile (request);
     if (path.isEmpty())
         return;
 
-    if (! audioProcessor->LoadMidiMapFromFile (path))
+    if (! processor->LoadMidiMapFromFile (path))
         ModalCalls::current().showNoticeAsync (juce::MessageBoxOptions()
                                                    .withIconType (juce::MessageBoxIconType::WarningIcon)
                                                    .withTitle ("MIDI Map")
@@ -231,7 +243,8 @@ void CContextMenu::SaveMidiMap()
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
 
+    auto* processor = audioProcessor; // this menu may be gone after the chooser
     const auto path = ModalCalls::current().chooseFile (request);
     if (path.isNotEmpty())
-        audioProcessor->SaveMidiMapToFile (path);
+        processor->SaveMidiMapToFile (path);
 }

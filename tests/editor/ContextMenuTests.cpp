@@ -389,6 +389,35 @@ TEST_F (ContextMenuTest, AbortRestoreHoldsUnderAStreamOfControllers)
     EXPECT_EQ (mismatches, 0);
 }
 
+// The host may close the editor (and delete the menu) while a modal call of
+// the menu is open: learning still ends with the restore, and nothing of the
+// deleted menu is used.
+TEST_F (ContextMenuTest, EditorClosedDuringTheModalCallsLeavesNothingBehind)
+{
+    const EntryValues before { 8, 2, 0, 127 };
+    write (processor->midiMap[Spr_Tbr], before);
+    modal.answerAlert = [&] (const juce::MessageBoxOptions&)
+    {
+        sendController (3, 60, 1);
+        menu.reset();
+        return 1;
+    };
+    modal.answerMenu = [] (const juce::PopupMenu&, const juce::PopupMenu::Options&) { return StartMidiLearnItem; };
+    menu->OpenMidiLearnMenu (Spr_Tbr);
+    EXPECT_EQ (processor->midiLearnIndex.load(), -1);
+    EXPECT_EQ (read (processor->midiMap[Spr_Tbr]), before);
+
+    menu = std::make_unique<CContextMenu> (processor.get());
+    modal.answerMenu = [&] (const juce::PopupMenu&, const juce::PopupMenu::Options&)
+    {
+        menu.reset();
+        return MinValueItemBase + 50;
+    };
+    menu->OpenMidiLearnMenu (Spr_Tbr);
+    EXPECT_EQ (read (processor->midiMap[Spr_Tbr]), before);
+    EXPECT_EQ (modal.alerts.size(), 1u);
+}
+
 //==============================================================================
 // The four map commands ask first; only YES acts.
 TEST_F (ContextMenuTest, MapCommandsAskAndActOnlyOnYes)
