@@ -1,0 +1,169 @@
+#pragma once
+// Helpers for the tests of the editor's program controls, program menu and
+// update notice: a processor on a fresh data folder with its editor (modal
+// calls answered by the test), a scratch folder for program and bank files,
+// record and file builders, and the overlay dialog as the user sees it.
+
+#include "DialogTestSupport.h"
+#include "PluginEditor.h"
+#include "ProgramRecord.h"
+#include "UpdateCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace editor_actions_test
+{
+using Record = OstrilonAudioProcessor::PnxProgramStruct;
+constexpr int numParams = Ostrilonparam::NumParams;
+
+inline std::array<int, numParams> integerValues (OstrilonAudioProcessor& processor)
+{
+    std::array<int, numParams> values {};
+    for (int i = 0; i < numParams; ++i)
+        Ostrilonparam::toInteger (processor.params[(size_t) i]->getValue(), Ostrilonparam::FxParams[i].maxValue,
+                                  values[(size_t) i]);
+    return values;
+}
+
+inline std::array<int, numParams> tableDefaults()
+{
+    std::array<int, numParams> values {};
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = Ostrilonparam::FxParams[i].defaultValue;
+    return values;
+}
+
+// Values that differ from the defaults in every parameter.
+inline std::array<int, numParams> distinctValues (int seed)
+{
+    std::array<int, numParams> values {};
+    for (int i = 0; i < numParams; ++i)
+    {
+        const int maxValue = Ostrilonparam::FxParams[i].maxValue;
+        int v = (i * 11 + 5 + seed) % (maxValue + 1);
+        if (v == Ostrilonparam::FxParams[i].defaultValue)
+            v = (v + 1) % (maxValue + 1);
+        values[(size_t) i] = v;
+    }
+    return values;
+}
+
+// The values a record recalls to, entry i being parameter i.
+inline std::array<int, numParams> valuesOf (const Record& record)
+{
+    std::array<int, numParams> values {};
+    for (int i = 0; i < numParams; ++i)
+        values[(size_t) i] = record.params[i].valueMidi;
+    return values;
+}
+
+inline Record recordWith (const char* name, const std::array<int, numParams>& values)
+{
+    auto record = OstrilonAudioProcessor::GenerateInitProgram (0);
+    OstrilonAudioProcessor::writeProgramName (record.name, name);
+    OstrilonAudioProcessor::writeProgramName (record.nameCopy, name);
+    for (int i = 0; i < numParams; ++i)
+        record.params[i].valueMidi = values[(size_t) i];
+    return record;
+}
+
+inline juce::String nameOf (const char (&field)[128])
+{
+    return OstrilonAudioProcessor::readProgramName (field);
+}
+
+inline void setIntegerValue (OstrilonAudioProcessor& processor, int index, int value)
+{
+    processor.params[(size_t) index]->setValueNotifyingHost (
+        Ostrilonparam::toNormalised (value, Ostrilonparam::FxParams[index].maxValue));
+}
+
+inline bool writeBytes (const juce::File& file, const void* data, size_t size)
+{
+    return file.replaceWithData (data, size);
+}
+
+//==============================================================================
+// The processor and its editor. Modal calls go to `calls`; the background
+// update check that every fresh data folder starts has ended before the
+// editor opens, so the update status is the test's own.
+class EditorFixture : public dialog_test::ProcessorFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorFixture::SetUp();
+        ASSERT_TRUE (updatecheck::testseams::waitForBackgroundChecks (20000));
+        processor->updateState->take();
+        editor = std::make_unique<OstrilonAudioProcessorEditor> (*processor);
+        scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("ostrilon-editor-actions", "", false);
+        ASSERT_TRUE (scratch.createDirectory().wasOk());
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        ProcessorFixture::TearDown();
+        scratch.setReadOnly (false, true);
+        scratch.deleteRecursively();
+    }
+
+    juce::File bankFile() const { return juce::File (processor->bankFilePath); }
+
+    // A folder in which no file can be created: a plain file stands where
+    // the folder should be (permissions alone do not stop root).
+    juce::File unwritableFolder() const
+    {
+        const auto blocker = scratch.getChildFile ("not-a-folder");
+        blocker.replaceWithText ("x");
+        return blocker;
+    }
+
+    // The overlay dialog as shown: title, message, OK text, Cancel shown.
+    struct DialogView
+    {
+        bool visible = false;
+        juce::String title, message, okText;
+        bool cancelVisible = false;
+    };
+
+    DialogView dialog() const
+    {
+        auto& d = editor->innerDialog;
+        return { d.isVisible(), d.lblTitle->getText(), d.lblMessage->getText(), d.btnOk->getButtonText(),
+                 d.btnCancel->isVisible() };
+    }
+
+    // Answers the question on screen (YES / OK when yes) and waits until its
+    // callback has run.
+    void answerQuestion (bool yes)
+    {
+        auto& d = editor->innerDialog;
+        ASSERT_TRUE (d.isQuestionPending());
+        d.buttonClicked (yes ? d.btnOk.get() : d.btnCancel.get());
+        ASSERT_TRUE (dialog_test::runMessageLoopUntil ([&d] { return ! d.isQuestionPending(); }));
+    }
+
+    // The next chooser returns path (empty: cancelled).
+    void chooseFile (const juce::String& path)
+    {
+        calls.answerFile = [path] (const ModalCalls::FileRequest&) { return path; };
+    }
+
+    void runMenuCommand (int itemId)
+    {
+        calls.answerMenu = [itemId] (const juce::PopupMenu&, const juce::PopupMenu::Options&) { return itemId; };
+        editor->OpenProgrammerMenu();
+    }
+
+    dialog_test::FakeModalCalls calls;
+    std::unique_ptr<OstrilonAudioProcessorEditor> editor;
+    juce::File scratch;
+};
+} // namespace editor_actions_test
