@@ -6,15 +6,23 @@
 #include "OstrilonArtwork.h"
 #include "PnxAboutScreen.h"
 
-#include <regex>
 
 using namespace dialog_test;
 
 TEST (AboutScreen, VersionLineNamesVersionAndBuildDateAndEndsWithABlank)
 {
-    const auto text = PnxAboutScreen::versionText().toStdString();
-    EXPECT_TRUE (std::regex_match (text, std::regex ("Version: 1\\.0\\.2 - build date: [1-9][0-9]? [A-Z][a-z]{2} [0-9]{4} ")))
-        << text;
+    const auto text = PnxAboutScreen::versionText();
+    const juce::String prefix ("Version: 1.0.2 - build date: ");
+    ASSERT_TRUE (text.startsWith (prefix)) << text;
+    ASSERT_TRUE (text.endsWith (" ")) << text;
+
+    // "7 Mar 2025": day without a leading zero, English month, four-digit year.
+    const auto date = juce::StringArray::fromTokens (text.substring (prefix.length()).trimEnd(), " ", "");
+    ASSERT_EQ (date.size(), 3) << text;
+    EXPECT_TRUE (date[0].containsOnly ("0123456789") && ! date[0].startsWith ("0") && date[0].getIntValue() <= 31) << text;
+    EXPECT_TRUE (juce::StringArray ({ "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" })
+                     .contains (date[1])) << text;
+    EXPECT_TRUE (date[2].length() == 4 && date[2].containsOnly ("0123456789")) << text;
     EXPECT_EQ (PnxAboutScreen::versionText(),
                "Version: 1.0.2 - build date: " + juce::Time::getCompilationDate().toString (true, false) + " ");
 }
