@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config ccache git
     juce-modules-source libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils imagemagick fonts-dejavu-core
+    xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
     python3
 )
 
