@@ -35,13 +35,16 @@ class HostedEditor : public ::testing::Test
 protected:
     void SetUp() override
     {
-        xinput::moveTo ({ 5, 5 }); // away from where the window opens
         instance = hostedbundle::load();
         ASSERT_NE (instance, nullptr);
         audio = std::make_unique<BackgroundAudio> (*instance);
         window = std::make_unique<HostedEditorWindow> (*instance);
         ASSERT_TRUE (window->isOpen());
         ASSERT_EQ (window->screenBounds(), juce::Rectangle<int> (100, 100, 800, 430));
+        // Off the window: a new display starts with the pointer in the middle
+        // of the screen, which is over the pad.
+        ASSERT_TRUE (xinput::moveTo ({ 5, 5 }));
+        messageloop::pump (100);
     }
 
     void TearDown() override

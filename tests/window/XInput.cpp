@@ -34,13 +34,14 @@ juce::Point<int> pointerPosition()
              location.fromFirstOccurrenceOf ("y:", false, false).getIntValue() };
 }
 
-void moveTo (juce::Point<int> position)
+bool moveTo (juce::Point<int> position)
 {
     // xdotool's --sync waits for a motion event, which never comes when the
     // pointer is already there.
     if (pointerPosition() == position)
-        return;
+        return true;
     xdotool ({ "mousemove", "--sync", juce::String (position.x), juce::String (position.y) });
+    return pointerPosition() == position;
 }
 
 void press (MouseButton button)

@@ -2,7 +2,8 @@
 // The real pointer and keyboard under X, driven through XTest with xdotool,
 // as a person would use them. Every call pumps the message loop until
 // xdotool is done and a little after, so the windows have seen the events.
-// Positions are screen pixels.
+// Positions are screen pixels. A fresh Xvfb ignores pointer moves until a
+// client has a window on it: open the window under test first.
 //
 // Threads: the message thread.
 
@@ -20,7 +21,8 @@ enum class MouseButton : int
 };
 
 juce::Point<int> pointerPosition();
-void moveTo (juce::Point<int> position);
+// False when the pointer did not get there (a display without windows).
+bool moveTo (juce::Point<int> position);
 void press (MouseButton button = MouseButton::left);
 void release (MouseButton button = MouseButton::left);
 void click (juce::Point<int> position, MouseButton button = MouseButton::left);
