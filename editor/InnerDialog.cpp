@@ -227,10 +227,11 @@ void InnerDialog::paint (juce::Graphics& g)
     bringToFrontPosted = true;
     juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<InnerDialog> (this)]
     {
-        if (safeThis == nullptr)
+        auto* dialog = safeThis.getComponent();
+        if (dialog == nullptr)
             return;
-        safeThis->bringToFrontPosted = false;
-        if (safeThis->isVisible())
-            safeThis->toFront (true);
+        dialog->bringToFrontPosted = false;
+        if (dialog->isVisible())
+            dialog->toFront (true);
     });
 }
