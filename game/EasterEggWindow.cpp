@@ -62,6 +62,12 @@ void EasterEggWindow::closeButtonPressed()
     delete this;
 }
 
+void EasterEggWindow::focusGained (FocusChangeType)
+{
+    if (lcdView != nullptr)
+        lcdView->grabKeyboardFocus();
+}
+
 LCD_Simulator* EasterEggWindow::getView() const noexcept
 {
     return lcdView.getComponent();

@@ -29,6 +29,9 @@ public:
     // Deletes the window, and with it the view.
     void closeButtonPressed() override;
 
+    // Keys go to the game whenever the window has the keyboard focus.
+    void focusGained (FocusChangeType cause) override;
+
     LCD_Simulator* getView() const noexcept;
 
 private:

@@ -4,6 +4,9 @@
 #include "CTetris.h"
 #include "LcdSurface.h"
 
+#include <cstring>
+#include <vector>
+
 LCD_Simulator::LCD_Simulator()
 {
     setSize (640, 480);
@@ -27,6 +30,9 @@ LCD_Simulator::LCD_Simulator()
             }
         }
     }
+    ++lcdChangeCount;
+
+    repaintedChangeCount = lcdChangeCount;
 
     setWantsKeyboardFocus (true);
     addKeyListener (this);
@@ -42,16 +48,16 @@ LCD_Simulator::~LCD_Simulator()
 
 void LCD_Simulator::paint (juce::Graphics& g)
 {
+    // Sharp pixels: each view pixel takes the colour of the LCD pixel under its centre.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
 
-    // The picture as a fill over every pixel of the view: an opaque view must
-    // cover all of them, and drawing it as an image leaves the last column
-    // and row partly covered.
     if (LCD != nullptr)
     {
-        g.setFillType (juce::FillType (*LCD, juce::AffineTransform::scale (static_cast<float> (getWidth()) / LcdWidth,
-                                                                           static_cast<float> (getHeight()) / LcdHeight)));
-        g.fillRect (getLocalBounds());
+        if (scaledPicture.getWidth() != getWidth() || scaledPicture.getHeight() != getHeight()
+            || scaledChangeCount != lcdChangeCount)
+            rescalePicture();
+
+        g.drawImageAt (scaledPicture, 0, 0);
     }
 
     // Keys reach the game while its window is the active one; a window the
@@ -61,9 +67,57 @@ void LCD_Simulator::paint (juce::Graphics& g)
             grabKeyboardFocus();
 }
 
+void LCD_Simulator::rescalePicture()
+{
+    const int width = juce::jmax (1, getWidth()), height = juce::jmax (1, getHeight());
+    if (scaledPicture.getWidth() != width || scaledPicture.getHeight() != height)
+        scaledPicture = juce::Image (juce::Image::RGB, width, height, false);
+
+    const juce::Image::BitmapData source (*LCD, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (scaledPicture, juce::Image::BitmapData::writeOnly);
+
+    std::vector<int> sourceColumn (static_cast<size_t> (width));
+    for (int x = 0; x < width; ++x)
+        sourceColumn[static_cast<size_t> (x)] = static_cast<int> ((2 * x + 1) * static_cast<int64_t> (LcdWidth) / (2 * width));
+
+    int lastSourceRow = -1;
+    for (int y = 0; y < height; ++y)
+    {
+        const auto sourceRow = static_cast<int> ((2 * y + 1) * static_cast<int64_t> (LcdHeight) / (2 * height));
+        auto* line = target.getLinePointer (y);
+
+        if (sourceRow == lastSourceRow)
+        {
+            std::memcpy (line, target.getLinePointer (y - 1), static_cast<size_t> (width * target.pixelStride));
+            continue;
+        }
+
+        const auto* sourceLine = source.getLinePointer (sourceRow);
+        for (int x = 0; x < width; ++x)
+        {
+            const auto* pixel = reinterpret_cast<const juce::PixelARGB*> (sourceLine + sourceColumn[static_cast<size_t> (x)] * source.pixelStride);
+            reinterpret_cast<juce::PixelRGB*> (line + x * target.pixelStride)->set (*pixel);
+        }
+        lastSourceRow = sourceRow;
+    }
+
+    scaledChangeCount = lcdChangeCount;
+}
+
 void LCD_Simulator::update()
 {
     Tetris.FrameStep();
+}
+
+void LCD_Simulator::timerCallback()
+{
+    update();
+
+    if (repaintedChangeCount != lcdChangeCount)
+    {
+        repaintedChangeCount = lcdChangeCount;
+        repaint();
+    }
 }
 
 bool LCD_Simulator::keyPressed (const juce::KeyPress& key, juce::Component*)

@@ -3,6 +3,7 @@
 juce::Image* LCD = nullptr;
 juce::Colour LCD_TextColor;
 int LCD_TextFont = 0;
+uint32_t lcdChangeCount = 0;
 
 void fillLcdRect (int x, int y, int width, int height, juce::Colour colour)
 {
@@ -13,6 +14,7 @@ void fillLcdRect (int x, int y, int width, int height, juce::Colour colour)
     if (area.isEmpty())
         return;
 
+    ++lcdChangeCount;
     const juce::Image::BitmapData pixels (*LCD, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                           juce::Image::BitmapData::writeOnly);
     const juce::PixelARGB fill (colour.getPixelARGB());
@@ -30,6 +32,7 @@ void printAt (const char* text, unsigned short x, unsigned short y)
     if (LCD == nullptr)
         return;
 
+    ++lcdChangeCount;
     const juce::Font font (juce::Font::getDefaultMonospacedFontName(), static_cast<float> (LCD_TextFont),
                            juce::Font::plain);
     juce::Graphics g (*LCD);

@@ -34,6 +34,10 @@ extern juce::Image* LCD;           // the picture, ARGB; null while no view exis
 extern juce::Colour LCD_TextColor; // colour of the next printAt
 extern int LCD_TextFont;           // font height in pixels of the next printAt
 
+// Counts the drawing calls that reached the picture, so a reader can tell
+// whether it changed since it last looked.
+extern uint32_t lcdChangeCount;
+
 // Fills a rectangle of the picture; the parts outside it are clipped.
 void fillLcdRect (int x, int y, int width, int height, juce::Colour colour);
 

@@ -227,3 +227,32 @@ TEST_F (ViewTest, PaintStretchesTheLcdOverTheViewWithSharpPixels)
         }
     }
 }
+
+TEST_F (ViewTest, PaintFollowsEveryChangeOfThePicture)
+{
+    const auto showsLcd = [this]
+    {
+        const auto shot = view->createComponentSnapshot (view->getLocalBounds());
+        for (int y = 0; y < shot.getHeight(); y += 2)
+            for (int x = 0; x < shot.getWidth(); x += 2)
+                if (shot.getPixelAt (x, y) != LCD->getPixelAt (x * LcdWidth / shot.getWidth(), y * LcdHeight / shot.getHeight()))
+                    return false;
+        return true;
+    };
+
+    EXPECT_TRUE (showsLcd()); // the splash
+
+    press (KeyPress::spaceKey);
+    EXPECT_TRUE (showsLcd()); // the new game
+
+    for (int i = 0; i < 25; ++i)
+        view->update();
+    EXPECT_TRUE (showsLcd()); // the first piece in row 0
+
+    press (KeyPress::leftKey);
+    view->update();
+    EXPECT_TRUE (showsLcd()); // moved
+
+    view->setSize (960, 720);
+    EXPECT_TRUE (showsLcd());
+}

@@ -153,6 +153,11 @@ TEST_F (WindowTest, ASecondOpenBringsTheOpenWindowToTheFront)
     EXPECT_EQ (windowsNamedOstrilon(), before + 1);
     EXPECT_TRUE (Tetris.running); // the game goes on
     EXPECT_TRUE (first->isVisible());
+
+    // The keys still reach the game.
+    const int x = Tetris.blockX;
+    deliverKey (*first, KeyPress (KeyPress::rightKey));
+    EXPECT_EQ (Tetris.blockX, x + 1);
 }
 
 TEST_F (WindowTest, KeysReachTheGameAndEscapeDoesNothing)
@@ -173,9 +178,12 @@ TEST_F (WindowTest, KeysReachTheGameAndEscapeDoesNothing)
     EXPECT_TRUE (deliverKey (*window, KeyPress (KeyPress::upKey)));
     EXPECT_TRUE (Tetris.running);
 
-    // Escape while the window itself holds the focus does nothing either.
+    // Focus that lands on the window passes on to the game.
     window->grabKeyboardFocus();
-    EXPECT_TRUE (deliverKey (*window, KeyPress (KeyPress::escapeKey)) || true);
+    EXPECT_TRUE (view->hasKeyboardFocus (false));
+
+    // Escape straight to the window does nothing either.
+    static_cast<juce::Component*> (window)->keyPressed (KeyPress (KeyPress::escapeKey));
     pump (50);
     EXPECT_EQ (EasterEggWindow::getOpenWindow(), window);
     EXPECT_TRUE (window->isVisible());
