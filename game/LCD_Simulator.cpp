@@ -31,7 +31,6 @@ LCD_Simulator::LCD_Simulator()
         }
     }
     ++lcdChangeCount;
-
     repaintedChangeCount = lcdChangeCount;
 
     setWantsKeyboardFocus (true);
@@ -48,9 +47,6 @@ LCD_Simulator::~LCD_Simulator()
 
 void LCD_Simulator::paint (juce::Graphics& g)
 {
-    // Sharp pixels: each view pixel takes the colour of the LCD pixel under its centre.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-
     if (LCD != nullptr)
     {
         if (scaledPicture.getWidth() != getWidth() || scaledPicture.getHeight() != getHeight()
@@ -67,6 +63,7 @@ void LCD_Simulator::paint (juce::Graphics& g)
             grabKeyboardFocus();
 }
 
+// Sharp pixels: each view pixel takes the colour of the LCD pixel under its centre.
 void LCD_Simulator::rescalePicture()
 {
     const int width = juce::jmax (1, getWidth()), height = juce::jmax (1, getHeight());
