@@ -6,6 +6,10 @@
 #include "CTetris.h"
 #include "LcdSurface.h"
 
+#if ! OSTRILON_TEST_SEAMS
+ #error "The game tests need OSTRILON_TEST_SEAMS for a seeded bag"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <iostream>
