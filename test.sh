@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what is missing and runs every test: the Release tree (engine,
-# processor and hosted-bundle tests) and the engine and processor tests again
-# under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# processor, game and hosted-bundle tests) and the engine, processor and game
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -26,11 +26,12 @@ run_tree release all -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Sanitizer trees: -O1 without debug information keeps their build short.
 sanitizer_build=(-DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG")
-run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests editor_tests artwork_tests" "${sanitizer_build[@]}" \
+unit_targets="engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests editor_tests artwork_tests game_tests game_window_tests game_shutdown_tests"
+run_tree asan "$unit_targets" "${sanitizer_build[@]}" \
     -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests editor_tests artwork_tests" "${sanitizer_build[@]}" \
+run_tree tsan "$unit_targets" "${sanitizer_build[@]}" \
     -DOSTRILON_SANITIZERS=thread
 
 passed=0; failed=0

@@ -1,0 +1,98 @@
+// The game window must not outlive the framework. Each test runs a whole
+// JUCE life, as the plug-in's instances give one (the framework starts with
+// the first and shuts down with the last): it opens the game window, starts
+// a game, and ends without closing the window.
+
+#include "BMP_Tetris.h"
+#include "CTetris.h"
+#include "EasterEggWindow.h"
+#include "LCD_Simulator.h"
+#include "LcdSurface.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+struct Seen
+{
+    bool windowOpened = false;
+    bool splashShown = false;
+    bool gameRan = false;
+};
+
+Seen seen;
+
+bool lcdShowsSplash()
+{
+    const auto& splash = BMP_Tetris();
+    for (int y = 0; y < LcdHeight; ++y)
+    {
+        for (int x = 0; x < LcdWidth; ++x)
+        {
+            const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
+            if (LCD->getPixelAt (x, y).getARGB() != juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB())
+                return false;
+        }
+    }
+    return true;
+}
+
+class GameThenShutdown : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "OstrilonGameShutdownTest"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String&) override
+    {
+        auto* window = EasterEggWindow::openOrBringToFront();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        seen.windowOpened = window != nullptr && window->isShowing();
+        seen.splashShown = LCD != nullptr && lcdShowsSplash();
+
+        window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        seen.gameRan = Tetris.running && Tetris.frameCounter > 0;
+
+        quit(); // with the game window still open
+    }
+
+    void shutdown() override {}
+};
+
+juce::JUCEApplicationBase* createGameThenShutdown() { return new GameThenShutdown(); }
+
+void runOneFrameworkLife()
+{
+    seen = {};
+    juce::JUCEApplicationBase::createInstance = &createGameThenShutdown;
+    juce::JUCEApplicationBase::main();
+    juce::JUCEApplicationBase::createInstance = nullptr;
+}
+} // namespace
+
+TEST (FrameworkShutdown, DeletesTheOpenGameWindow)
+{
+    runOneFrameworkLife();
+    ASSERT_TRUE (seen.windowOpened);
+    EXPECT_TRUE (seen.splashShown);
+    EXPECT_TRUE (seen.gameRan);
+
+    // The framework is gone: so are the window, its view and the picture.
+    EXPECT_EQ (EasterEggWindow::getOpenWindow(), nullptr);
+    EXPECT_EQ (LCD, nullptr);
+    EXPECT_FALSE (Tetris.running);
+}
+
+TEST (FrameworkShutdown, TheNextLifeOpensTheGameOnItsSplashAgain)
+{
+    runOneFrameworkLife();
+    runOneFrameworkLife();
+    EXPECT_TRUE (seen.windowOpened);
+    EXPECT_TRUE (seen.splashShown);
+    EXPECT_TRUE (seen.gameRan);
+    EXPECT_EQ (EasterEggWindow::getOpenWindow(), nullptr);
+    EXPECT_EQ (LCD, nullptr);
+}
