@@ -27,11 +27,11 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stack
 # Sanitizer trees: -O1 without debug information keeps their build short.
 sanitizer_build=(-DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG")
 run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "${sanitizer_build[@]}" \
-    -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
+    -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "${sanitizer_build[@]}" \
-    -DOSTRILON_SANITIZERS=thread
+    -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS=thread
 
 passed=0; failed=0
 while read -r line; do

@@ -1,5 +1,7 @@
 #include "UpdateCheck.h"
 
+#include "InputFile.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -20,6 +22,9 @@ const char* const installedVersion = "1.0.2";
 #endif
 
 const char* const requestPath = "/verifyversion.asp?PID=PQMW";
+
+// A date file holds one short line; what lies beyond this is never read.
+constexpr size_t maxDateFileBytes = 64;
 
 // A reply is a version number; anything longer than this is not one.
 constexpr size_t maxReplyBytes = 4096;
@@ -270,14 +275,23 @@ juce::String dateText (int64_t millisecondsSinceEpoch)
 
 bool passDailyGate (const juce::File& dateFile, const juce::String& today)
 {
+    // Only the start of the file can matter: a first line longer than a date
+    // differs from today's whatever follows, so reading it no further gives
+    // the answer reading the whole file would.
+    jassert (today.getNumBytesAsUTF8() + 4 < maxDateFileBytes);
+
     bool due = true;
-    if (dateFile.existsAsFile())
+    juce::MemoryBlock start;
+    if (inputfile::readStart (dateFile, maxDateFileBytes, start))
     {
+        // Zero bytes behind the data end a character cut off at its end.
+        const auto size = start.getSize();
+        start.ensureSize (size + 4, true);
         juce::StringArray lines;
-        dateFile.readLines (lines);
+        lines.addLines (juce::String::createStringFromData (start.getData(), static_cast<int> (size)));
         due = lines.isEmpty() || lines[0] != today;
     }
-    else
+    else if (! dateFile.exists())
     {
         dateFile.create(); // with the data folder
     }
