@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is missing and runs every test: the Release tree (engine,
-# processor and hosted-bundle tests) and the engine and processor tests again
+# processor and hosted-bundle tests), the engine and processor tests again
 # under AddressSanitizer with UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# ThreadSanitizer, and the fuzz targets in a clang tree.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,6 +32,11 @@ run_tree asan "engine_tests plugin_tests plugin_realtime_tests plugin_program_re
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_tree tsan "engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests" "${sanitizer_build[@]}" \
     -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS=thread
+
+# Fuzz tree (clang, libFuzzer): every seed and every input that ever failed,
+# then a short run of each reader of outside input (scripts/fuzz.sh runs longer).
+source scripts/fuzz-tree.sh
+CC=clang CXX=clang++ run_tree fuzz "$fuzz_tree_targets" "${fuzz_tree_options[@]}"
 
 passed=0; failed=0
 while read -r line; do
