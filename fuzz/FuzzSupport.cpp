@@ -9,6 +9,13 @@
 #include <functional>
 #include <memory>
 
+// The JUCE initialiser lives until the process ends, so leak checks at exit
+// would report it; the targets look for other faults.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace fuzzsupport
 {
 namespace

@@ -24,8 +24,8 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz "${fuzz_tree_options[@]}" >/dev/nu
 cmake --build build/fuzz -j"${FUZZ_JOBS:-3}" --target fuzz_write_seeds $(printf 'fuzz_%s ' "${targets[@]}")
 
 cd build/fuzz/fuzz
-./fuzz_write_seeds seeds
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+./fuzz_write_seeds seeds
 run_target() {
     local name="$1"
     local dictionary=()
