@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace xmlinput
@@ -19,6 +20,7 @@ struct Check
     XML_Parser parser = nullptr;
     int depth = 0;
     bool refused = false;
+    std::unordered_set<std::string> names;
 
     struct Span
     {
@@ -39,11 +41,26 @@ Check& checkOf (void* userData)
     return *static_cast<Check*> (userData);
 }
 
-void XMLCALL startElement (void* userData, const XML_Char*, const XML_Char**)
+void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto& check = checkOf (userData);
     if (++check.depth > maxDepth)
+    {
         check.refuse();
+        return;
+    }
+    try
+    {
+        check.names.insert (name);
+        for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
+            check.names.insert (*attribute);
+        if (check.names.size() > maxDistinctNames)
+            check.refuse();
+    }
+    catch (...)
+    {
+        check.refuse();
+    }
 }
 
 void XMLCALL endElement (void* userData, const XML_Char*)

@@ -25,11 +25,15 @@ constexpr size_t maxTextBytes = 1 << 20;
 // Deeper nesting is not ours either; JUCE's parser recurses once per level.
 constexpr int maxDepth = 256;
 
+// Nor more distinct tag and attribute names (ours use about ten): JUCE keeps
+// each in a global pool that a sorted insertion makes slow to grow.
+constexpr size_t maxDistinctNames = 1024;
+
 // The document element of a UTF-8 text (a byte-order mark allowed), or null
 // when the text is refused: longer than maxTextBytes, not well-formed, with a
 // document type (whose entities could expand without bound), nested deeper
-// than maxDepth, or using a character reference with more digits than JUCE
-// reads. Processing instructions inside elements are left out before JUCE
+// than maxDepth, with more than maxDistinctNames names, or using a character
+// reference with more digits than JUCE reads. Processing instructions inside elements are left out before JUCE
 // reads the text (its parser loops for ever on one followed by text).
 std::unique_ptr<juce::XmlElement> parseText (const char* text, size_t numBytes);
 

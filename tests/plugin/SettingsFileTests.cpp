@@ -206,7 +206,7 @@ TEST_F (SettingsFileTest, LargestFilesAreReadQuickly)
         { "many settings", fill ("<OTLSETTINGS>", [&] (int) { return setting; }, "</OTLSETTINGS>") },
         { "many instructions before text", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<?x?>b"); }, "</OTLSETTINGS>") },
         { "one long attribute", fill ("<OTLSETTINGS>" + setting + "<SETTING ID=\"", [] (int) { return std::string ("glb_stt "); }, "\" Value=\"0\"/></OTLSETTINGS>") },
-        { "many attributes", fill ("<OTLSETTINGS>" + setting + "<SETTING", [] (int n) { return " a" + std::to_string (n) + "=\"1\""; }, "/></OTLSETTINGS>") },
+        { "many attributes", fill ("<OTLSETTINGS>" + setting + "<SETTING", [] (int n) { return n % 1000 == 999 ? std::string ("/><SETTING") : " a" + std::to_string (n % 1000) + "=\"1\""; }, "/></OTLSETTINGS>") },
         { "many character references", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("&#x1F3B9;&amp;"); }, "</OTLSETTINGS>") },
         { "many comments", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<!-- - -->x"); }, "</OTLSETTINGS>") },
         { "deep nesting", fill ("<OTLSETTINGS>" + setting + repeated ("<a>", 250), [] (int) { return std::string ("text "); }, repeated ("</a>", 250) + "</OTLSETTINGS>") },
@@ -222,7 +222,7 @@ TEST_F (SettingsFileTest, LargestFilesAreReadQuickly)
         const auto taken = millisecondsTaken ([&] {
             expectFinishesWithin (std::chrono::seconds (60), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
         });
-        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (1000)).count());
+        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (1000)).count()) << name;
         EXPECT_EQ (settings[glb_rpc], 1);
     }
 }

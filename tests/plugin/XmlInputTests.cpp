@@ -143,7 +143,7 @@ TEST (XmlInput, ProcessingInstructionsInsideElementsAreLeftOut)
     }
 }
 
-TEST (XmlInput, LimitsNestingAndSize)
+TEST (XmlInput, LimitsNestingNamesAndSize)
 {
     const auto nested = [] (int depth) { return repeated ("<a>", (size_t) depth) + repeated ("</a>", (size_t) depth); };
     EXPECT_NE (parse (nested (xmlinput::maxDepth)), nullptr);
@@ -155,6 +155,22 @@ TEST (XmlInput, LimitsNestingAndSize)
     EXPECT_NE (parse (padded (xmlinput::maxTextBytes)), nullptr);
     EXPECT_EQ (parse (padded (xmlinput::maxTextBytes + 1)), nullptr);
     EXPECT_NE (parse ("\xef\xbb\xbf" + padded (xmlinput::maxTextBytes - 3)), nullptr); // a byte-order mark counts
+
+    // JUCE keeps every tag and attribute name in a global pool, sorted on
+    // each insertion: many distinct names take it seconds and stay there.
+    const auto named = [] (size_t tags, size_t attributes) {
+        std::string text = "<a>";
+        for (size_t i = 1; i < tags; ++i)
+            text += "<t" + std::to_string (i) + "/>";
+        text += "<b";
+        for (size_t i = 0; i < attributes; ++i)
+            text += " x" + std::to_string (i) + "=\"\"";
+        return text + "/></a>";
+    };
+    EXPECT_NE (parse (named (xmlinput::maxDistinctNames / 2, xmlinput::maxDistinctNames / 2 - 1)), nullptr);
+    EXPECT_EQ (parse (named (xmlinput::maxDistinctNames / 2, xmlinput::maxDistinctNames / 2)), nullptr);
+    EXPECT_EQ (parse (named (xmlinput::maxDistinctNames + 1, 0)), nullptr);
+    EXPECT_NE (parse (repeated ("<a x=\"1\" y=\"2\">", 200) + repeated ("</a>", 200)), nullptr); // names repeat freely
 }
 
 TEST (XmlInput, FilesAreReadInUtf8AndUtf16)
