@@ -53,7 +53,11 @@ void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char*
     {
         check.names.insert (name);
         for (auto** attribute = attributes; *attribute != nullptr; attribute += 2)
-            check.names.insert (*attribute);
+        {
+            check.names.insert (attribute[0]);
+            if (std::strlen (attribute[1]) > maxAttributeValueBytes)
+                check.refuse();
+        }
         if (check.names.size() > maxDistinctNames)
             check.refuse();
     }

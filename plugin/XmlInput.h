@@ -29,11 +29,16 @@ constexpr int maxDepth = 256;
 // each in a global pool that a sorted insertion makes slow to grow.
 constexpr size_t maxDistinctNames = 1024;
 
+// Nor longer attribute values (in UTF-8 bytes after references are read):
+// JUCE builds a value piece by piece, copying it whole for each reference.
+constexpr size_t maxAttributeValueBytes = 1024;
+
 // The document element of a UTF-8 text (a byte-order mark allowed), or null
 // when the text is refused: longer than maxTextBytes, not well-formed, with a
 // document type (whose entities could expand without bound), nested deeper
-// than maxDepth, with more than maxDistinctNames names, or using a character
-// reference with more digits than JUCE reads. Processing instructions inside elements are left out before JUCE
+// than maxDepth, with more than maxDistinctNames names or an attribute value
+// longer than maxAttributeValueBytes, or using a character reference with
+// more digits than JUCE reads. Processing instructions inside elements are left out before JUCE
 // reads the text (its parser loops for ever on one followed by text).
 std::unique_ptr<juce::XmlElement> parseText (const char* text, size_t numBytes);
 

@@ -205,7 +205,7 @@ TEST_F (SettingsFileTest, LargestFilesAreReadQuickly)
     const std::pair<const char*, std::string> cases[] = {
         { "many settings", fill ("<OTLSETTINGS>", [&] (int) { return setting; }, "</OTLSETTINGS>") },
         { "many instructions before text", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<?x?>b"); }, "</OTLSETTINGS>") },
-        { "one long attribute", fill ("<OTLSETTINGS>" + setting + "<SETTING ID=\"", [] (int) { return std::string ("glb_stt "); }, "\" Value=\"0\"/></OTLSETTINGS>") },
+        { "long attribute values", fill ("<OTLSETTINGS>" + setting, [] (int) { return "<SETTING ID=\"" + std::string (1000, 'g') + "\" Value=\"0\"/>"; }, "</OTLSETTINGS>") },
         { "many attributes", fill ("<OTLSETTINGS>" + setting + "<SETTING", [] (int n) { return n % 1000 == 999 ? std::string ("/><SETTING") : " a" + std::to_string (n % 1000) + "=\"1\""; }, "/></OTLSETTINGS>") },
         { "many character references", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("&#x1F3B9;&amp;"); }, "</OTLSETTINGS>") },
         { "many comments", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<!-- - -->x"); }, "</OTLSETTINGS>") },

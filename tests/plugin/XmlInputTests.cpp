@@ -171,6 +171,12 @@ TEST (XmlInput, LimitsNestingNamesAndSize)
     EXPECT_EQ (parse (named (xmlinput::maxDistinctNames / 2, xmlinput::maxDistinctNames / 2)), nullptr);
     EXPECT_EQ (parse (named (xmlinput::maxDistinctNames + 1, 0)), nullptr);
     EXPECT_NE (parse (repeated ("<a x=\"1\" y=\"2\">", 200) + repeated ("</a>", 200)), nullptr); // names repeat freely
+
+    // JUCE builds an attribute value by appending piece by piece, copying the
+    // whole each time; our values are short.
+    const auto value = [] (size_t bytes) { return "<a b=\"" + std::string (bytes - 1, 'x') + "&#xE9;\"/>"; };
+    EXPECT_NE (parse (value (xmlinput::maxAttributeValueBytes - 1)), nullptr); // U+00E9 takes two bytes
+    EXPECT_EQ (parse (value (xmlinput::maxAttributeValueBytes)), nullptr);
 }
 
 TEST (XmlInput, FilesAreReadInUtf8AndUtf16)
@@ -239,4 +245,48 @@ TEST (XmlInput, FilesAreReadInUtf8AndUtf16)
     const std::string large = "<a/>" + std::string (xmlinput::maxTextBytes, ' ');
     ASSERT_TRUE (file.replaceWithData (large.data(), large.size()));
     EXPECT_EQ (xmlinput::parseFile (file), nullptr);
+}
+
+TEST (XmlInput, WorstCasesUpToTheLimitsAreQuick)
+{
+    // head, then copies of unit up to the size limit, then tail.
+    const auto filled = [] (const std::string& head, const std::string& unit, const std::string& tail) {
+        std::string text = head;
+        while (text.size() + unit.size() + tail.size() <= xmlinput::maxTextBytes)
+            text += unit;
+        return text + tail;
+    };
+    const auto references = [] (size_t count) { return repeated ("x&#65;&amp;", count / 2); };
+    const auto valueAtLimit = references (xmlinput::maxAttributeValueBytes / 2);
+    const auto attributesAtLimit = [&valueAtLimit] {
+        std::string attributes;
+        for (int i = 0; i < 20; ++i)
+            attributes += " v" + std::to_string (i) + "=\"" + valueAtLimit + "\"";
+        return attributes;
+    }();
+    const auto distinctNames = [] {
+        std::string text = "<a>";
+        for (size_t i = xmlinput::maxDistinctNames - 1; i > 0; --i)
+            text += "<t" + std::to_string (i) + "/>";
+        return text;
+    }();
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "references in one value", "<a b=\"" + references (400000) + "\"/>" },
+        { "values at their limit", filled ("<a>", "<b" + attributesAtLimit + "/>", "</a>") },
+        { "references in text", filled ("<a>", "x&#65;&amp;", "</a>") },
+        { "distinct names", filled (distinctNames, "<t1 a=\"1\"/>", "</a>") },
+        { "instructions before text", filled ("<a>", "<?x?>b", "</a>") },
+        { "comments before text", filled ("<a>", "<!-- c -->b", "</a>") },
+        { "character data sections", filled ("<a>", "<![CDATA[x]]>", "</a>") },
+        { "deepest nesting, many times", filled ("<a>", repeated ("<b>", xmlinput::maxDepth - 1) + repeated ("</b>", xmlinput::maxDepth - 1), "</a>") },
+        { "long tag name", filled ("<a", "b", "/>") },
+        { "long attribute name", filled ("<a ", "b", "=\"\"/>") },
+        { "empty elements", filled ("<a>", "<b/>", "</a>") },
+    };
+    for (const auto& [name, text] : cases)
+    {
+        const auto taken = millisecondsTaken ([&] { parse (text); });
+        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (1000)).count()) << name;
+    }
 }
