@@ -111,6 +111,15 @@ public:
         stream = nullptr;
     }
 
+    // The check's thread: the stream's error state, read while no cancel runs
+    // (JUCE's cancel frees the handle that isError looks at, without a lock
+    // that isError takes).
+    bool streamFailed (const juce::WebInputStream& streamToAsk) const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return streamToAsk.isError();
+    }
+
     std::atomic<bool> finished { false }; // the check's thread sets it last
 
 private:
@@ -132,8 +141,10 @@ juce::String fetchReply (const juce::String& url, BackgroundCheck* check)
     if (check != nullptr && ! check->attach (stream))
         return {};
 
+    const auto failed = [&stream, check] { return check != nullptr ? check->streamFailed (stream) : stream.isError(); };
+
     juce::MemoryBlock body;
-    bool ok = stream.connect (nullptr) && ! stream.isError()
+    bool ok = stream.connect (nullptr) && ! failed()
               && stream.getStatusCode() >= 200 && stream.getStatusCode() < 300;
 
     while (ok && ! stream.isExhausted())
@@ -145,7 +156,7 @@ juce::String fetchReply (const juce::String& url, BackgroundCheck* check)
         body.append (buffer, static_cast<size_t> (got));
         ok = body.getSize() <= maxReplyBytes;
     }
-    ok = ok && ! stream.isError();
+    ok = ok && ! failed();
 
     if (check != nullptr)
         check->detach();
