@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is missing and runs every test: the Release tree (engine,
-# processor, game and hosted-bundle tests) and the engine, processor and game
-# tests again under AddressSanitizer with UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# processor, editor, game and hosted-bundle tests, the window under Xvfb), the
+# unit tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
+# under ThreadSanitizer, and the fuzz targets in a clang tree.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -28,11 +28,16 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stack
 sanitizer_build=(-DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG")
 unit_targets="engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests editor_tests artwork_tests game_tests game_window_tests game_shutdown_tests"
 run_tree asan "$unit_targets" "${sanitizer_build[@]}" \
-    -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
+    -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 run_tree tsan "$unit_targets" "${sanitizer_build[@]}" \
-    -DOSTRILON_SANITIZERS=thread
+    -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS=thread
+
+# Fuzz tree (clang, libFuzzer): every seed and every input that ever failed,
+# then a short run of each reader of outside input (scripts/fuzz.sh runs longer).
+source scripts/fuzz-tree.sh
+CC=clang CXX=clang++ run_tree fuzz "$fuzz_tree_targets" "${fuzz_tree_options[@]}"
 
 passed=0; failed=0
 while read -r line; do

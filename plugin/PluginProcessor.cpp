@@ -103,9 +103,13 @@ void OstrilonAudioProcessor::releaseEngine() noexcept
 
 void OstrilonAudioProcessor::beginEngineWork()
 {
+    // Both sides store, then load the other's variable, all sequentially
+    // consistent: a user that passed the flag check has announced itself
+    // before the flag was set, so this load sees it. (An acquire load here
+    // could be ordered before the store and miss that user.)
     engineBusy.store (true, std::memory_order_seq_cst);
     // Whoever holds the engine leaves within one audio block at most.
-    while (engineUsers.load (std::memory_order_acquire) != 0)
+    while (engineUsers.load (std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
 }
 
@@ -130,17 +134,21 @@ void OstrilonAudioProcessor::pushParameter (int index, float normalisedValue)
     activeEngine->SetParameter (index, q);
     releaseEngine();
 
-    if (midiMap[index].cc.load (std::memory_order_relaxed) >= 0)
-        queueEcho (index, q);
+    // The entry may change on another thread at any moment (learn, the menu,
+    // a map file): its controller and channel are read once each, so the
+    // echo goes to the controller that was tested, never to one read later
+    // (an unassigned -1 cut to 7 bits would be 127, "poly mode on").
+    const int cc = midiMap[index].cc.load (std::memory_order_relaxed);
+    if (cc >= 0)
+        queueEcho (cc, midiMap[index].channel.load (std::memory_order_relaxed), q);
 }
 
-void OstrilonAudioProcessor::queueEcho (int index, int integerValue)
+void OstrilonAudioProcessor::queueEcho (int cc, int channel, int integerValue)
 {
-    const int channel = midiMap[index].channel.load (std::memory_order_relaxed);
     const int channelNibble = channel < 2 ? 0 : (channel > 16 ? 15 : channel - 1);
     ControllerEchoQueue::Message message;
     message.status = static_cast<uint8_t> (0xB0 | channelNibble);
-    message.data1 = static_cast<uint8_t> (midiMap[index].cc.load (std::memory_order_relaxed) & 0x7F);
+    message.data1 = static_cast<uint8_t> (cc & 0x7F);
     message.data2 = static_cast<uint8_t> (integerValue);
     midiOutBuffer.push (message);
 }

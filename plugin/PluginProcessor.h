@@ -269,7 +269,7 @@ public:
 private:
     void beginEngineWork();  // not the audio thread: sets engineBusy and waits until nobody holds the engine
     void endEngineWork();
-    void queueEcho (int index, int integerValue);
+    void queueEcho (int cc, int channel, int integerValue);
     void runDailyUpdateGate();
     void loadGlobals();
     void loadStartupBank();

@@ -35,6 +35,7 @@
 #include "PluginProcessor.h"
 
 #include "ProgramRecord.h"
+#include "Utf8Text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -272,16 +273,28 @@ void OstrilonAudioProcessor::writeProgramName (char (&field)[128], const juce::S
 
 juce::String OstrilonAudioProcessor::readProgramName (const char (&field)[128])
 {
-    // A zeroed tail, so that a character cut at the field's end is never read past.
-    char text[sizeof (field) + 4] = {};
+    // Names from files may hold anything. Each byte that starts no
+    // well-formed UTF-8 character, and each character that XML cannot carry
+    // (control characters, U+FFFE, U+FFFF), becomes '?': the name then goes
+    // into the host's state and back unchanged.
+    const auto* bytes = reinterpret_cast<const unsigned char*> (field);
     const size_t length = strnlen (field, sizeof (field));
-    std::memcpy (text, field, length);
+    char text[sizeof (field)] = {};
+    size_t used = 0;
+    for (size_t i = 0; i < length;)
+    {
+        uint32_t codePoint = 0;
+        const size_t characterBytes = utf8text::decode (bytes + i, length - i, codePoint);
+        if (characterBytes == 0 || ! utf8text::isXmlCharacter (codePoint))
+        {
+            text[used++] = '?';
+            i += characterBytes == 0 ? 1 : characterBytes;
+            continue;
+        }
+        std::memcpy (text + used, bytes + i, characterBytes);
+        used += characterBytes;
+        i += characterBytes;
+    }
 
-    // Names from files may hold anything: bytes that are not UTF-8 become '?'.
-    if (! juce::CharPointer_UTF8::isValidString (text, static_cast<int> (length)))
-        for (size_t i = 0; i < length; ++i)
-            if (static_cast<unsigned char> (text[i]) >= 0x80)
-                text[i] = '?';
-
-    return juce::String::fromUTF8 (text, static_cast<int> (length));
+    return juce::String::fromUTF8 (text, static_cast<int> (used));
 }

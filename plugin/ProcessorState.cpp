@@ -5,11 +5,10 @@
 #include "PluginProcessor.h"
 
 #include "ProgramRecord.h"
+#include "XmlInput.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <vector>
 
 using namespace Ostrilonparam;
 
@@ -17,48 +16,6 @@ namespace
 {
 constexpr juce::uint32 xmlBlockMagic = 0x21324356; // "VC2!"
 constexpr int xmlBlockHeaderBytes = 8;
-
-// A state holds 22 elements; this leaves room for anything a person adds.
-constexpr int maxTagOpeners = 1024;
-
-bool tagOpenersExceed (const char* text, size_t length, int limit)
-{
-    int openers = 0;
-    for (size_t i = 0; i < length; ++i)
-        if (text[i] == '<' && ++openers > limit)
-            return true;
-    return false;
-}
-
-// An integer read as atoi reads it: leading blanks, an optional sign, then
-// digits up to the first other character; 0 when there are none. Saturates
-// where atoi would overflow.
-int readInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
-        ++p;
-
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
-
-    long long value = 0;
-    while (*p >= '0' && *p <= '9')
-    {
-        value = value * 10 + static_cast<long long> (*p - '0');
-        if (value > static_cast<long long> (INT_MAX) + 1)
-            value = static_cast<long long> (INT_MAX) + 1;
-        ++p;
-    }
-
-    if (negative)
-        return static_cast<int> (-value);
-    return value > INT_MAX ? INT_MAX : static_cast<int> (value);
-}
 } // namespace
 
 void OstrilonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -108,29 +65,14 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (textLength <= 0)
         return;
 
-    // The text stops at its length, the block's end or a zero byte. It is read
-    // from a zero-padded copy, so that a character cut at the end is never
-    // read past the block.
+    // The text stops at its length, the block's end or a zero byte; a text
+    // longer than any state of ours is refused.
     const size_t available = std::min (static_cast<size_t> (textLength), static_cast<size_t> (sizeInBytes - xmlBlockHeaderBytes));
-    std::vector<char> text (available + 4, 0);
-    std::memcpy (text.data(), bytes + xmlBlockHeaderBytes, available);
-    const auto usedLength = strnlen (text.data(), available);
+    const auto* text = bytes + xmlBlockHeaderBytes;
+    const size_t usedLength = strnlen (text, std::min (available, xmlinput::maxTextBytes + 1));
 
-    // Refused before parsing: text that is not UTF-8 (JUCE's strings step over
-    // a broken character's end), more tags than a state could hold (JUCE's
-    // parser recurses once per nesting level), a document type (the entities
-    // it declares could expand without bound), and a text that does not end
-    // with the root's closing '>' (JUCE's parser would take a root start tag
-    // cut short for a whole element).
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), static_cast<int> (usedLength))
-        || tagOpenersExceed (text.data(), usedLength, maxTagOpeners))
-        return;
-    const auto xml = juce::String::fromUTF8 (text.data(), static_cast<int> (usedLength));
-    if (xml.containsIgnoreCase ("<!DOCTYPE") || ! xml.trimEnd().endsWithChar ('>'))
-        return;
-
-    juce::XmlDocument document (xml);
-    const auto root = document.getDocumentElement();
+    // Refused whole unless the text is a well-formed document (XmlInput.h).
+    const auto root = xmlinput::parseText (text, usedLength);
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("OTLPRESET"))
         return;
 
@@ -145,7 +87,7 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
         if (tag.equalsIgnoreCase ("PROGRAM"))
         {
             name = child->getStringAttribute ("NAME");
-            number = readInteger (child->getStringAttribute ("NUMBER"));
+            number = xmlinput::readInteger (child->getStringAttribute ("NUMBER"));
         }
         else if (tag.equalsIgnoreCase ("PARAM"))
         {
@@ -153,7 +95,7 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
             if (p >= 0)
             {
                 restored[p] = true;
-                restoredValue[p] = readInteger (child->getStringAttribute ("ValueMidi"));
+                restoredValue[p] = xmlinput::readInteger (child->getStringAttribute ("ValueMidi"));
             }
         }
     }

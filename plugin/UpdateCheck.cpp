@@ -1,5 +1,7 @@
 #include "UpdateCheck.h"
 
+#include "InputFile.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -20,6 +22,9 @@ const char* const installedVersion = "1.0.2";
 #endif
 
 const char* const requestPath = "/verifyversion.asp?PID=PQMW";
+
+// A date file holds one short line; what lies beyond this is never read.
+constexpr size_t maxDateFileBytes = 64;
 
 // A reply is a version number; anything longer than this is not one.
 constexpr size_t maxReplyBytes = 4096;
@@ -106,6 +111,15 @@ public:
         stream = nullptr;
     }
 
+    // The check's thread: the stream's error state, read while no cancel runs
+    // (JUCE's cancel frees the handle that isError looks at, without a lock
+    // that isError takes).
+    bool streamFailed (const juce::WebInputStream& streamToAsk) const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return streamToAsk.isError();
+    }
+
     std::atomic<bool> finished { false }; // the check's thread sets it last
 
 private:
@@ -127,8 +141,10 @@ juce::String fetchReply (const juce::String& url, BackgroundCheck* check)
     if (check != nullptr && ! check->attach (stream))
         return {};
 
+    const auto failed = [&stream, check] { return check != nullptr ? check->streamFailed (stream) : stream.isError(); };
+
     juce::MemoryBlock body;
-    bool ok = stream.connect (nullptr) && ! stream.isError()
+    bool ok = stream.connect (nullptr) && ! failed()
               && stream.getStatusCode() >= 200 && stream.getStatusCode() < 300;
 
     while (ok && ! stream.isExhausted())
@@ -140,7 +156,7 @@ juce::String fetchReply (const juce::String& url, BackgroundCheck* check)
         body.append (buffer, static_cast<size_t> (got));
         ok = body.getSize() <= maxReplyBytes;
     }
-    ok = ok && ! stream.isError();
+    ok = ok && ! failed();
 
     if (check != nullptr)
         check->detach();
@@ -270,14 +286,23 @@ juce::String dateText (int64_t millisecondsSinceEpoch)
 
 bool passDailyGate (const juce::File& dateFile, const juce::String& today)
 {
+    // Only the start of the file can matter: a first line longer than a date
+    // differs from today's whatever follows, so reading it no further gives
+    // the answer reading the whole file would.
+    jassert (today.getNumBytesAsUTF8() + 4 < maxDateFileBytes);
+
     bool due = true;
-    if (dateFile.existsAsFile())
+    juce::MemoryBlock start;
+    if (inputfile::readStart (dateFile, maxDateFileBytes, start))
     {
+        // Zero bytes behind the data end a character cut off at its end.
+        const auto size = start.getSize();
+        start.ensureSize (size + 4, true);
         juce::StringArray lines;
-        dateFile.readLines (lines);
+        lines.addLines (juce::String::createStringFromData (start.getData(), static_cast<int> (size)));
         due = lines.isEmpty() || lines[0] != today;
     }
-    else
+    else if (! dateFile.exists())
     {
         dateFile.create(); // with the data folder
     }

@@ -34,8 +34,9 @@ class BackgroundCheck;
 juce::String dateText (int64_t millisecondsSinceEpoch);
 
 // The daily gate on the date file: true when a check is due (the file is
-// missing or unreadable, or its first line differs from today). Always
-// leaves today's date in the file, without a line break.
+// missing or unreadable, or its first line differs from today). Reads no
+// more than the file's first bytes (a date is short) and never waits on a
+// pipe. Always leaves today's date in the file, without a line break.
 bool passDailyGate (const juce::File& dateFile, const juce::String& today);
 
 // The server's reply turned into the result: an empty reply (after trimming

@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
     python3
+    # outside XML is checked with expat; the fuzz tree is built with clang and libFuzzer
+    libexpat1-dev clang libclang-rt-14-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "TestHelpers.h"
 
 #include <climits>
+#include <string>
 
 using namespace testing_support;
 using namespace Ostrilonparam;
@@ -220,4 +221,56 @@ TEST_F (MidiMapFileTest, ConstructorReadsTheDataFolderFile)
     auto expected = defaultMap();
     expected[Spr_Lvl] = { 21, 2, 0, 127 };
     EXPECT_EQ (mapOf (next), expected);
+}
+
+// Each holds a well-formed element for Spr_LoP, so a file read in part shows itself.
+TEST_F (MidiMapFileTest, AFileThatIsNotWellFormedIsRefusedWhole)
+{
+    const std::string lop = "<PARAM ID=\"Spr_LoP\" CC=\"7\" Channel=\"1\" Min=\"0\" Max=\"127\"/>";
+    const std::string hip = "<PARAM ID=\"Spr_HiP\" CC=\"8\" Channel=\"1\" Min=\"0\" Max=\"127\"/>";
+    const std::pair<const char*, std::string> cases[] = {
+        { "unquoted value", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_Dcy\" CC=9 Channel=\"1\" Min=\"0\" Max=\"127\"/>" + hip + "</OTLMIDIMAP>" },
+        { "close tag part-way", "<OTLMIDIMAP>" + lop + "</OTLMIDIMAP>" + hip + "</OTLMIDIMAP>" },
+        { "mismatched close tag", "<OTLMIDIMAP><PARAM ID=\"Spr_LoP\" CC=\"7\"></PRAM>" + hip + "</OTLMIDIMAP>" },
+        { "second root", "<OTLMIDIMAP>" + lop + "</OTLMIDIMAP><OTLMIDIMAP>" + hip + "</OTLMIDIMAP>" },
+        { "unclosed root", "<OTLMIDIMAP>" + lop + hip },
+        { "overlong UTF-8", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"8\">\xe0\x80\xaf</PARAM></OTLMIDIMAP>" },
+        { "encoded surrogate", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"8\">\xed\xbf\xbf</PARAM></OTLMIDIMAP>" },
+        { "code point beyond Unicode", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"8\">\xf4\x90\x80\x80</PARAM></OTLMIDIMAP>" },
+        { "reference to a control character", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"&#1;8\"/></OTLMIDIMAP>" },
+        { "entity declaration", "<!DOCTYPE OTLMIDIMAP [<!ENTITY cc \"8\">]><OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"&cc;\"/></OTLMIDIMAP>" },
+        { "a reference longer than the parser reads", "<OTLMIDIMAP>" + lop + "<PARAM ID=\"Spr_HiP\" CC=\"&#x000000038;\"/></OTLMIDIMAP>" },
+    };
+
+    const auto file = dataFolder().getChildFile ("broken map.xml");
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+        setMap (*processor, distinctMap());
+        bool loaded = true;
+        expectFinishesWithin (std::chrono::seconds (20), [&] { loaded = processor->LoadMidiMapFromFile (file.getFullPathName()); });
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (mapOf (*processor), distinctMap());
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (content.data(), content.size())); // the file stays as it was
+    }
+}
+
+TEST_F (MidiMapFileTest, ProcessingInstructionsInsideElementsAreSkipped)
+{
+    const auto file = dataFolder().getChildFile ("instructions.xml");
+    const std::string content = "<OTLMIDIMAP><?x?>text<PARAM ID=\"Spr_LoP\" CC=\"7\" Channel=\"1\" Min=\"0\" Max=\"127\"><?y?>Spring Low Pass</PARAM>"
+                                "<?z?>&amp;<PARAM ID=\"Spr_HiP\" CC=\"8\" Channel=\"2\" Min=\"3\" Max=\"4\"/></OTLMIDIMAP>";
+    ASSERT_TRUE (file.replaceWithData (content.data(), content.size()));
+    setMap (*processor, distinctMap());
+    bool loaded = false;
+    expectFinishesWithin (std::chrono::seconds (20), [&] { loaded = processor->LoadMidiMapFromFile (file.getFullPathName()); });
+    EXPECT_TRUE (loaded);
+    auto expected = distinctMap();
+    expected[Spr_LoP] = { 7, 1, 0, 127 };
+    expected[Spr_HiP] = { 8, 2, 3, 4 };
+    EXPECT_EQ (mapOf (*processor), expected);
 }

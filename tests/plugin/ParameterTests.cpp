@@ -3,7 +3,10 @@
 
 #include "TestHelpers.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 using namespace testing_support;
 using namespace Ostrilonparam;
@@ -156,6 +159,47 @@ TEST_F (ParameterTest, EchoBytesFollowChannelAndController)
         EXPECT_EQ (echoes[0].data1, c.data1);
         EXPECT_EQ (echoes[0].data2, 100);
     }
+}
+
+// An entry unassigned while its parameter changes sends either the mapped
+// controller or nothing; never a controller it does not hold (an unassigned
+// controller cut to 7 bits is 127, "poly mode on").
+TEST_F (ParameterTest, UnassigningWhileTheParameterChangesNeverEchoesAnotherController)
+{
+    constexpr int mappedController = 20;
+    mapParameter (*processor, Spr_Tns, mappedController, 3);
+    drainEchoes (*processor);
+
+    std::atomic<bool> stop { false };
+    std::thread unassigner ([&] {
+        while (! stop.load())
+        {
+            processor->midiMap[Spr_Tns].cc.store (-1);
+            processor->midiMap[Spr_Tns].cc.store (mappedController);
+        }
+    });
+    std::thread changer ([&] {
+        for (int i = 0; ! stop.load(); ++i)
+            processor->params[Spr_Tns]->setValue (static_cast<float> (i % 128) / 127.0f);
+    });
+
+    // The echo queue's one consumer, as the audio callback would be.
+    int echoes = 0;
+    int wrong = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+    while (std::chrono::steady_clock::now() < end && wrong == 0)
+        for (const auto& echo : drainEchoes (*processor))
+        {
+            ++echoes;
+            if (echo.status != 0xB2 || echo.data1 != mappedController)
+                ++wrong;
+        }
+    stop = true;
+    unassigner.join();
+    changer.join();
+
+    EXPECT_GT (echoes, 0);
+    EXPECT_EQ (wrong, 0);
 }
 
 TEST_F (ParameterTest, UnmappedParametersAreNeverEchoed)

@@ -340,6 +340,14 @@ TEST_F (ProgramTest, NamesThatAreNotUtf8AreReadSafely)
         { "caf\xc3\xa9", "caf\xc3\xa9" },
         { "bad \xff byte", "bad ? byte" },
         { "cut \xe2\x82", "cut ??" },
+        { "caf\xc3\xa9 \xff", "caf\xc3\xa9 ?" },      // one byte stands for itself only
+        { "over\xc0\xbclong", "over??long" },         // overlong '<'
+        { "sur\xed\xa0\x80rogate", "sur???rogate" }, // encoded surrogate
+        { "far \xf4\x90\x80\x80", "far ????" },      // beyond U+10FFFF
+        { "bell\x07", "bell?" },                    // characters XML cannot carry
+        { "not \xef\xbf\xbe", "not ?" },
+        { "tab\tline\nreturn\r", "tab\tline\nreturn\r" },
+        { "clef \xf0\x9d\x84\x9e", "clef \xf0\x9d\x84\x9e" },
     };
     for (const auto& c : cases)
     {

@@ -4,6 +4,9 @@
 #include "TestHelpers.h"
 
 #include <climits>
+#include <string>
+
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -70,6 +73,8 @@ TEST_F (SettingsFileTest, ConstructorReadsWhatTheFileSays)
         { "cut off", expectedFile (0, 0, 1).substring (0, 120), { 1, 1, 0 } },
         { "entity bomb", "<!DOCTYPE x [<!ENTITY a \"&&a;\">]><OTLSETTINGS>" + setting ("glb_rpc", "&a;") + "</OTLSETTINGS>", { 1, 1, 0 } },
         { "deep nesting", deepNesting (50000), { 1, 1, 0 } },
+        { "nested deeper than any settings file", "<OTLSETTINGS>" + setting ("glb_rpc", "1") + juce::String::repeatedString ("<a>", 300)
+                                                      + juce::String::repeatedString ("</a>", 300) + "</OTLSETTINGS>", { 1, 1, 0 } },
         { "over a mebibyte", expectedFile (0, 0, 1) + juce::String::repeatedString (" ", 1 << 20), { 1, 1, 0 } },
     };
 
@@ -82,8 +87,143 @@ TEST_F (SettingsFileTest, ConstructorReadsWhatTheFileSays)
             ASSERT_TRUE (settingsFile().create());
             ASSERT_TRUE (settingsFile().replaceWithText (c.content));
         }
-        OstrilonAudioProcessor processor;
-        EXPECT_EQ (settingsOf (processor), c.expected);
+        std::array<int32_t, 3> settings {};
+        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+        EXPECT_EQ (settings, c.expected);
+    }
+}
+
+// Every one of these holds a well-formed setting for glb_rpc, so a file that
+// is read in part shows itself.
+TEST_F (SettingsFileTest, AFileThatIsNotWellFormedIsRefusedWhole)
+{
+    const std::string rpc = "<SETTING ID=\"glb_rpc\" Value=\"1\"/>";
+    const std::string stt = "<SETTING ID=\"glb_stt\" Value=\"0\"/>";
+    const std::pair<const char*, std::string> cases[] = {
+        { "unquoted value", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=0/><SETTING ID=\"glb_svu\" Value=\"0\"/></OTLSETTINGS>" },
+        { "close tag part-way", "<OTLSETTINGS>" + rpc + "</OTLSETTINGS>" + stt + "</OTLSETTINGS>" },
+        { "mismatched close tag", "<OTLSETTINGS><SETTING ID=\"glb_rpc\" Value=\"1\"></SETTINGS></OTLSETTINGS>" },
+        { "second root", "<OTLSETTINGS>" + rpc + "</OTLSETTINGS><OTLSETTINGS>" + stt + "</OTLSETTINGS>" },
+        { "text after the root", "<OTLSETTINGS>" + rpc + "</OTLSETTINGS>trailing words" },
+        { "attribute twice", "<OTLSETTINGS><SETTING ID=\"glb_rpc\" Value=\"1\" Value=\"0\"/></OTLSETTINGS>" },
+        { "attribute without value", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value/></OTLSETTINGS>" },
+        { "unescaped ampersand", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">a & b</SETTING></OTLSETTINGS>" },
+        { "undefined entity", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"&zero;\"/></OTLSETTINGS>" },
+        { "byte that is not UTF-8", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">\xff</SETTING></OTLSETTINGS>" },
+        { "overlong UTF-8", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">\xc0\xbc</SETTING></OTLSETTINGS>" },
+        { "encoded surrogate", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">\xed\xa0\x80</SETTING></OTLSETTINGS>" },
+        { "character that XML excludes", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">\xef\xbf\xbe</SETTING></OTLSETTINGS>" },
+        { "control character", "<OTLSETTINGS>" + rpc + "<SETTING ID=\"glb_stt\" Value=\"0\">\x01</SETTING></OTLSETTINGS>" },
+        { "zero byte", "<OTLSETTINGS>" + rpc + "</OTLSETTINGS>" + std::string (1, '\0') + "junk" },
+        { "document type", "<!DOCTYPE OTLSETTINGS><OTLSETTINGS>" + rpc + "</OTLSETTINGS>" },
+        { "entity declaration", "<!DOCTYPE OTLSETTINGS [<!ENTITY one \"1\">]><OTLSETTINGS><SETTING ID=\"glb_rpc\" Value=\"&one;\"/></OTLSETTINGS>" },
+        { "declaration not first", " <?xml version=\"1.0\"?><OTLSETTINGS>" + rpc + "</OTLSETTINGS>" },
+    };
+
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (settingsFile().create());
+        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+        std::array<int32_t, 3> settings {};
+        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+        EXPECT_EQ (settings, (std::array<int32_t, 3> { 1, 1, 0 }));
+    }
+}
+
+TEST_F (SettingsFileTest, ProcessingInstructionsInsideElementsAreSkipped)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        { "before text", "<OTLSETTINGS><?x?>b<SETTING ID=\"glb_rpc\" Value=\"1\"/></OTLSETTINGS>" },
+        { "between texts", "<OTLSETTINGS>a<?x y?> b<SETTING ID=\"glb_rpc\" Value=\"1\"/>c<?z?></OTLSETTINGS>" },
+        { "inside a setting", "<OTLSETTINGS><SETTING ID=\"glb_rpc\" Value=\"1\"><?x?>Receive &amp; <?y?>more</SETTING></OTLSETTINGS>" },
+        { "before an entity", "<OTLSETTINGS><?x?>&amp;<SETTING ID=\"glb_rpc\" Value=\"1\"/></OTLSETTINGS>" },
+        { "before an element", "<?xml version=\"1.0\"?><?before?><OTLSETTINGS><?x?><SETTING ID=\"glb_rpc\" Value=\"1\"/></OTLSETTINGS><?after?>" },
+    };
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (settingsFile().create());
+        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+        std::array<int32_t, 3> settings {};
+        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+        EXPECT_EQ (settings, (std::array<int32_t, 3> { 1, 1, 1 }));
+    }
+}
+
+TEST_F (SettingsFileTest, FilesInOtherEncodingsOfUnicodeAreRead)
+{
+    const auto text = juce::String ("<?xml version=\"1.0\" encoding=\"UTF-16\"?><OTLSETTINGS><SETTING ID=\"glb_rpc\" Value=\"1\">")
+                      + juce::String::fromUTF8 ("\xc3\xa9\xf0\x9f\x8e\xb9") + "</SETTING></OTLSETTINGS>";
+    struct Case
+    {
+        const char* name;
+        bool asUtf16;
+        bool byteOrderMark;
+    };
+    for (const auto& c : { Case { "UTF-8 with a byte-order mark", false, true }, Case { "UTF-16 with a byte-order mark", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (dataFolder().createDirectory());
+        ASSERT_TRUE (settingsFile().replaceWithText (text, c.asUtf16, c.byteOrderMark));
+        EXPECT_EQ (settingsOf (OstrilonAudioProcessor()), (std::array<int32_t, 3> { 1, 1, 1 }));
+    }
+}
+
+TEST_F (SettingsFileTest, APipeInPlaceOfTheFileIsNotWaitedFor)
+{
+    dataFolder().createDirectory();
+    ASSERT_EQ (mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+    std::array<int32_t, 3> settings {};
+    expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+    EXPECT_EQ (settings, (std::array<int32_t, 3> { 1, 1, 0 }));
+}
+
+TEST_F (SettingsFileTest, LargestFilesAreReadQuickly)
+{
+    const std::string setting = "<SETTING ID=\"glb_rpc\" Value=\"1\">Receive MIDI Program</SETTING>";
+    const size_t limit = 1 << 20;
+    // head, then as many units as fit, then tail; the unit may count.
+    const auto fill = [limit] (const std::string& head, const std::function<std::string (int)>& unit, const std::string& tail) {
+        std::string text = head;
+        for (int n = 0;; ++n)
+        {
+            const auto next = unit (n);
+            if (text.size() + next.size() + tail.size() > limit)
+                break;
+            text += next;
+        }
+        return text + tail;
+    };
+    const auto repeated = [] (const std::string& unit, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += unit;
+        return text;
+    };
+
+    const std::pair<const char*, std::string> cases[] = {
+        { "many settings", fill ("<OTLSETTINGS>", [&] (int) { return setting; }, "</OTLSETTINGS>") },
+        { "many instructions before text", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<?x?>b"); }, "</OTLSETTINGS>") },
+        { "long attribute values", fill ("<OTLSETTINGS>" + setting, [] (int) { return "<SETTING ID=\"" + std::string (1000, 'g') + "\" Value=\"0\"/>"; }, "</OTLSETTINGS>") },
+        { "many attributes", fill ("<OTLSETTINGS>" + setting + "<SETTING", [] (int n) { return n % 1000 == 999 ? std::string ("/><SETTING") : " a" + std::to_string (n % 1000) + "=\"1\""; }, "/></OTLSETTINGS>") },
+        { "many character references", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("&#x1F3B9;&amp;"); }, "</OTLSETTINGS>") },
+        { "many comments", fill ("<OTLSETTINGS>" + setting, [] (int) { return std::string ("<!-- - -->x"); }, "</OTLSETTINGS>") },
+        { "deep nesting", fill ("<OTLSETTINGS>" + setting + repeated ("<a>", 250), [] (int) { return std::string ("text "); }, repeated ("</a>", 250) + "</OTLSETTINGS>") },
+    };
+
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_LE (content.size(), limit);
+        ASSERT_TRUE (settingsFile().create());
+        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+        std::array<int32_t, 3> settings {};
+        const auto taken = millisecondsTaken ([&] {
+            expectFinishesWithin (std::chrono::seconds (60), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+        });
+        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (1000)).count()) << name;
+        EXPECT_EQ (settings[glb_rpc], 1);
     }
 }
 

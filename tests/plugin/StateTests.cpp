@@ -404,3 +404,102 @@ TEST_F (StateTest, TheLengthFieldLimitsTheText)
     EXPECT_EQ (integerValues (*processor), values);
     EXPECT_NE (before, values);
 }
+
+// Each case starts from a valid state that names other values, so a state
+// applied in part shows itself.
+TEST_F (StateTest, AStateThatIsNotWellFormedChangesNothing)
+{
+    ManualClock clock;
+    processor->currentTimeMillis = clock.function();
+    makeRecognisable (*processor);
+    const Snapshot before (*processor);
+
+    const auto valid = stateXml ("<PROGRAM NAME=\"Other\" NUMBER=\"3\"/>", distinctValues (9)).toStdString();
+    const auto replaced = [&valid] (const std::string& from, const std::string& to) {
+        auto text = valid;
+        const auto at = text.find (from);
+        EXPECT_NE (at, std::string::npos) << from;
+        return text.replace (at, from.size(), to);
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        { "unquoted value", replaced ("ID=\"Dig_LSh\" ValueFloat=\"0.0\" ValueMidi=\"", "ID=\"Dig_LSh\" ValueFloat=\"0.0\" ValueMidi=3 x=\"") },
+        { "root closed part-way", replaced ("<PARAM ID=\"Dig_LSh\"", "</OTLPRESET><PARAM ID=\"Dig_LSh\"") },
+        { "second root", replaced ("</OTLPRESET>", "</OTLPRESET><OTLPRESET></OTLPRESET>") },
+        { "mismatched close tag", replaced ("x</PARAM>", "x</PROGRAM>") },
+        { "text after the root", valid + "junk" },
+        { "overlong UTF-8 in the name", replaced ("NAME=\"Other\"", "NAME=\"Oth\xc1\xa5r\"") },
+        { "encoded surrogate in the name", replaced ("NAME=\"Other\"", "NAME=\"Oth\xed\xa0\xbdr\"") },
+        { "character that XML excludes", replaced ("NAME=\"Other\"", "NAME=\"Oth\xef\xbf\xbfr\"") },
+        { "less-than in a value", replaced ("NAME=\"Other\"", "NAME=\"a<b\"") },
+        { "a reference longer than the parser reads", replaced ("NAME=\"Other\"", "NAME=\"&#00000000000065;\"") },
+    };
+
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        clock.now += 1000;
+        expectFinishesWithin (std::chrono::seconds (20), [&] { restore (*processor, blockOfBytes (text)); });
+        ASSERT_TRUE (Snapshot (*processor) == before);
+    }
+
+    // The state they came from restores.
+    clock.now += 1000;
+    restore (*processor, blockOfBytes (valid));
+    EXPECT_EQ (integerValues (*processor), distinctValues (9));
+}
+
+TEST_F (StateTest, ProcessingInstructionsInsideElementsAreSkipped)
+{
+    const auto values = distinctValues (5);
+    auto xml = stateXml ("<PROGRAM NAME=\"Instructions\" NUMBER=\"8\"/>", values);
+    xml = xml.replace ("<OTLPRESET>", "<OTLPRESET><?x?>b").replace (">x</PARAM>", "><?y?>x<?z?></PARAM><?w?>&amp;");
+    expectFinishesWithin (std::chrono::seconds (20), [&] { restore (*processor, blockOf (xml)); });
+    EXPECT_EQ (integerValues (*processor), values);
+    EXPECT_EQ (processor->getCurrentProgram(), 8);
+    EXPECT_STREQ (processor->editBuffer.name, "Instructions");
+}
+
+TEST_F (StateTest, LargestStatesAreRestoredQuickly)
+{
+    const auto values = distinctValues (1);
+    const auto valid = stateXml ("<PROGRAM NAME=\"Large\" NUMBER=\"2\"/>", values);
+    const auto head = valid.upToLastOccurrenceOf ("</OTLPRESET>", false, false).toStdString();
+    const size_t limit = 1 << 20;
+    const auto filled = [&] (const std::string& unit) {
+        std::string text = head;
+        while (text.size() + unit.size() + 12 <= limit)
+            text += unit;
+        return text + "</OTLPRESET>";
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        { "many parameters", filled ("<PARAM ID=\"Routing\" ValueFloat=\"0.0\" ValueMidi=\"2\">Effect Routing</PARAM>") },
+        { "many instructions before text", filled ("<?x?>b") },
+        { "many unknown elements", filled ("<a/>") },
+    };
+    for (const auto& [name, text] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_LE (text.size(), limit);
+        const auto block = blockOfBytes (text);
+        const auto taken = millisecondsTaken ([&] {
+            expectFinishesWithin (std::chrono::seconds (60), [&] { restore (*processor, block); });
+        });
+        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (1000)).count());
+        EXPECT_EQ (processor->getCurrentProgram(), 2);
+    }
+}
+
+TEST_F (StateTest, ANameFromAFileThatXmlCannotCarryStillRestores)
+{
+    const char bytes[] = "bell\x07 \xef\xbf\xbf \xed\xa0\x80 \xc0\xbc end";
+    std::memset (processor->editBuffer.name, 0, sizeof (processor->editBuffer.name));
+    std::memcpy (processor->editBuffer.name, bytes, sizeof (bytes) - 1);
+    processor->params[Dig_Dif]->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock block;
+    processor->getStateInformation (block);
+    OstrilonAudioProcessor other;
+    restore (other, block);
+    EXPECT_EQ (OstrilonAudioProcessor::readProgramName (other.editBuffer.name), "bell? ? ??? ?? end");
+    EXPECT_EQ (integerValues (other), integerValues (*processor));
+}

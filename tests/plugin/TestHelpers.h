@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +28,17 @@ juce::MidiBuffer runBlock (OstrilonAudioProcessor& processor, juce::AudioBuffer<
 
 // Maps parameter index to a controller on a channel with the full range.
 void mapParameter (OstrilonAudioProcessor& processor, int index, int cc, int channel = 0);
+
+// Runs work on a thread of its own and fails the test when it has not
+// finished within the limit. A thread that never returns cannot be stopped,
+// so then the program reports the hang and ends at once.
+void expectFinishesWithin (std::chrono::milliseconds limit, const std::function<void()>& work);
+
+// A time budget for work that must be quick, stretched in sanitizer builds.
+std::chrono::milliseconds timeBudget (std::chrono::milliseconds releaseBudget);
+
+// Milliseconds that work took.
+double millisecondsTaken (const std::function<void()>& work);
 } // namespace testing_support
 
 // A processor built on a fresh data folder.

@@ -10,7 +10,10 @@
 #include "UpdateCheck.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace testing_support;
 namespace seams = updatecheck::testseams;
@@ -192,6 +195,51 @@ TEST_F (UpdateCheckTest, DailyGateDecidesFromTheDateFile)
         ASSERT_TRUE (dateFile().loadFileAsData (bytes));
         EXPECT_EQ (bytes.toString(), "5 Dec 2026"); // no line break, no byte-order mark
     }
+}
+
+TEST_F (UpdateCheckTest, DailyGateReadsOnlyTheStartOfALargeDateFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::string head; // followed by 20 MB of line breaks
+        bool due;
+    };
+    const Case cases[] = {
+        { "line breaks only", "", true },
+        { "today first", "5 Dec 2026", false },
+        { "another day first", "4 Dec 2026", true },
+        { "a long first line", std::string (100, 'x'), true },
+        { "today inside a long first line", "5 Dec 2026" + std::string (100, ' '), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        resetDataFolder();
+        dataFolder().createDirectory();
+        {
+            juce::FileOutputStream out (dateFile());
+            ASSERT_TRUE (out.openedOk());
+            out.write (c.head.data(), c.head.size());
+            out.writeRepeatedByte ('\n', 20u << 20);
+        }
+
+        bool due = ! c.due;
+        const auto taken = millisecondsTaken ([&] { due = updatecheck::passDailyGate (dateFile(), "5 Dec 2026"); });
+        EXPECT_EQ (due, c.due);
+        EXPECT_LT (taken, (double) timeBudget (std::chrono::milliseconds (250)).count());
+        EXPECT_EQ (dateFile().loadFileAsString(), "5 Dec 2026");
+    }
+}
+
+TEST_F (UpdateCheckTest, DailyGateDoesNotWaitOnAPipe)
+{
+    dataFolder().createDirectory();
+    ASSERT_EQ (mkfifo (dateFile().getFullPathName().toRawUTF8(), 0600), 0);
+    bool due = false;
+    expectFinishesWithin (std::chrono::seconds (20), [&] { due = updatecheck::passDailyGate (dateFile(), "5 Dec 2026"); });
+    EXPECT_TRUE (due);
+    EXPECT_EQ (dateFile().loadFileAsString(), "5 Dec 2026");
 }
 
 TEST_F (UpdateCheckTest, FirstProcessorOfEachDayStartsOneCheck)

@@ -1,0 +1,70 @@
+#pragma once
+// What every fuzz target shares: the process set-up (a fresh HOME, JUCE, an
+// update check that stays on the loopback address), the failure report, and
+// the checks that compare the processor with what the input says.
+//
+// A target runs on one thread, which is also JUCE's message thread.
+
+#include "PluginProcessor.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fuzzsupport
+{
+// Once per process, from LLVMFuzzerInitialize.
+void initialiseProcess();
+
+// The data folder of every processor in this process.
+juce::File dataFolder();
+
+// A folder for the target's own files, emptied on each call.
+juce::File scratchFolder();
+
+// The processor a target keeps for the whole run.
+OstrilonAudioProcessor& sharedProcessor();
+
+// Ends the run with a report; libFuzzer keeps the input that led here.
+[[noreturn]] void fail (const std::string& what);
+
+inline void check (bool condition, const char* what)
+{
+    if (! condition)
+        fail (what);
+}
+
+// The input as a file's bytes.
+void writeFile (const juce::File& file, const uint8_t* data, size_t size);
+std::string fileBytes (const juce::File& file);
+
+// Everything a refused input must leave as it was.
+struct Snapshot
+{
+    explicit Snapshot (OstrilonAudioProcessor& processor);
+    bool operator== (const Snapshot& other) const;
+
+    std::array<float, Ostrilonparam::NumParams> values;
+    int program;
+    std::string editBuffer;
+    size_t bankHash; // the bank is large: a copy per input would slow every target down
+    std::string name;
+};
+
+// The integer values of the parameters.
+std::array<int, Ostrilonparam::NumParams> integerValues (OstrilonAudioProcessor& processor);
+
+// The host state, and the check that it restores to itself: restoring the
+// state the processor writes gives the same values and writes the same state.
+std::string stateOf (OstrilonAudioProcessor& processor);
+void checkStateRestoresToItself (OstrilonAudioProcessor& processor);
+
+// Well-formed as expat alone judges it (UTF-8, a byte-order mark allowed).
+// The reader may refuse more, never less.
+bool isWellFormed (const char* text, size_t size);
+
+// The root element's tag as expat reads it (empty when not well-formed).
+std::string rootTag (const char* text, size_t size);
+} // namespace fuzzsupport
