@@ -4,14 +4,6 @@ namespace
 {
 constexpr int buttonWidth = 120;
 constexpr int buttonHeight = 40;
-
-void styleButton (juce::TextButton& button)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xFF000000));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xFF5B5B5B));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
-    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
 } // namespace
 
 // Stands between the framework and the caller's callback: tells the dialog
@@ -79,12 +71,12 @@ InnerDialog::InnerDialog()
     addAndMakeVisible (*btnCancel);
     btnCancel->setButtonText (juce::translate ("CANCEL"));
     btnCancel->addListener (this);
-    styleButton (*btnCancel);
+    dialogstyle::styleButton (*btnCancel);
 
     btnOk = std::make_unique<juce::TextButton> ("OK");
     addAndMakeVisible (*btnOk);
     btnOk->addListener (this);
-    styleButton (*btnOk);
+    dialogstyle::styleButton (*btnOk);
 
     queueTimer = std::make_unique<QueueTimer> (*this);
 

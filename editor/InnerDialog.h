@@ -14,6 +14,8 @@
 //
 // Threads: message thread only.
 
+#include "DialogStyle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <deque>
@@ -53,7 +55,7 @@ public:
     int dialogHeight = 160;
     int buttonMargin = 0; // two buttons: dialog edge to Cancel's left and from OK's right edge
 
-    static constexpr int fadeMilliseconds = 150;
+    static constexpr int fadeMilliseconds = dialogstyle::fadeMilliseconds;
 
 private:
     struct Request

@@ -1,12 +1,12 @@
 #include "SettingsPanel.h"
 
+#include "DialogStyle.h"
 #include "PluginProcessor.h"
 
 namespace
 {
 constexpr int panelWidth = 480;
 constexpr int panelHeight = 240;
-constexpr int fadeMilliseconds = 150;
 const juce::Colour backgroundColour (0xF91F2222);
 const juce::Colour frameColour (0xFFC0C0C0);
 } // namespace
@@ -103,7 +103,7 @@ void PnxSettingsPanel::ShowSettingsWindow (const EditorLink& link)
 
     (parent != nullptr ? parent : &link.editor)->addChildComponent (panel);
     panel.centreWithSize (panelWidth, panelHeight);
-    panel.animator.fadeIn (&panel, fadeMilliseconds);
+    panel.animator.fadeIn (&panel, dialogstyle::fadeMilliseconds);
     panel.onClose = [link] { Close (link); };
 }
 
@@ -113,7 +113,7 @@ void PnxSettingsPanel::Close (const EditorLink& link)
 
     if (auto* panel = link.panel.get())
     {
-        panel->animator.fadeOut (panel, fadeMilliseconds);
+        panel->animator.fadeOut (panel, dialogstyle::fadeMilliseconds);
         if (auto* parent = panel->getParentComponent())
             parent->removeChildComponent (panel);
     }

@@ -1,19 +1,7 @@
 #include "WriteProgramSelector.h"
 
+#include "DialogStyle.h"
 #include "ModalCalls.h"
-
-namespace
-{
-constexpr int fadeMilliseconds = 150;
-
-void styleButton (juce::TextButton& button)
-{
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xFF000000));
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xFF5B5B5B));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xFFFFFFFF));
-    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-}
-} // namespace
 
 WriteProgramSelector::WriteProgramSelector()
 {
@@ -33,14 +21,14 @@ WriteProgramSelector::WriteProgramSelector()
 
     btnCancel = std::make_unique<juce::TextButton> ("Cancel");
     btnCancel->setButtonText (juce::translate ("CANCEL"));
-    styleButton (*btnCancel);
+    dialogstyle::styleButton (*btnCancel);
     btnCancel->addListener (this);
     addAndMakeVisible (*btnCancel);
     btnCancel->setBounds (128, 150, 150, 40);
 
     btnWrite = std::make_unique<juce::TextButton> ("WRITE");
     btnWrite->setButtonText ("WRITE");
-    styleButton (*btnWrite);
+    dialogstyle::styleButton (*btnWrite);
     btnWrite->addListener (this);
     addAndMakeVisible (*btnWrite);
     btnWrite->setBounds (320, 150, 150, 40);
@@ -72,7 +60,7 @@ int WriteProgramSelector::ChooseSlot (const juce::StringArray& slotNames, int cu
     cmbProgram->setSelectedId (currentSlot + 1, juce::dontSendNotification);
 
     result = -1;
-    animator.fadeIn (this, fadeMilliseconds);
+    animator.fadeIn (this, dialogstyle::fadeMilliseconds);
     ModalCalls::current().runModalLoop (*this);
     return result;
 }
@@ -86,7 +74,7 @@ void WriteProgramSelector::buttonClicked (juce::Button* button)
     else
         return;
 
-    animator.fadeOut (this, fadeMilliseconds);
+    animator.fadeOut (this, dialogstyle::fadeMilliseconds);
     setVisible (false);
     exitModalState (result);
 }
