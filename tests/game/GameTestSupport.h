@@ -1,8 +1,10 @@
 #pragma once
 
 // Shared by the game tests: a fresh game and LCD for each test, a printed
-// seed for the bag, and helpers to read cells back from the picture.
+// seed for the bag, helpers to read cells back from the picture, and for the
+// window tests the message loop and the splash check.
 
+#include "BMP_Tetris.h"
 #include "CTetris.h"
 #include "LcdSurface.h"
 
@@ -11,6 +13,7 @@
 #endif
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <iostream>
 #include <memory>
@@ -41,6 +44,28 @@ inline juce::uint32 lcdPixel (int x, int y)
 }
 
 inline juce::uint32 argbOf (juce::Colour colour) { return colour.getARGB(); }
+
+// Whether the LCD shows the splash picture, pixel for pixel.
+inline bool lcdShowsSplash()
+{
+    const auto& splash = BMP_Tetris();
+    for (int y = 0; y < LcdHeight; ++y)
+    {
+        for (int x = 0; x < LcdWidth; ++x)
+        {
+            const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
+            if (LCD->getPixelAt (x, y).getARGB() != juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Runs the message loop for a while.
+inline void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 
 // The cells of the board area (x 0..15, y 0..19) whose middle pixel is not the background.
 inline CellSet drawnCells (int firstColumn = 1, int lastColumn = 14, int firstRow = 0, int lastRow = 18)

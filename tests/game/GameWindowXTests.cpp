@@ -3,22 +3,15 @@
 // runs, and what the screen shows read back from screenshots, which are kept
 // in the build tree (tests/game/screenshots).
 
-#include "BMP_Tetris.h"
-#include "CTetris.h"
 #include "EasterEggWindow.h"
+#include "GameTestSupport.h"
 #include "LCD_Simulator.h"
-#include "LcdSurface.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Runs a tool to its end while the message loop goes on.
 bool run (const juce::StringArray& command)
 {
@@ -76,21 +69,6 @@ juce::Image screenshot (const juce::String& name)
         }
     }
     return ::testing::AssertionSuccess();
-}
-
-bool lcdShowsSplash()
-{
-    const auto& splash = BMP_Tetris();
-    for (int y = 0; y < LcdHeight; ++y)
-    {
-        for (int x = 0; x < LcdWidth; ++x)
-        {
-            const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
-            if (LCD->getPixelAt (x, y).getARGB() != juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB())
-                return false;
-        }
-    }
-    return true;
 }
 
 class GameWindowX : public ::testing::Test

@@ -3,11 +3,9 @@
 // the first and shuts down with the last): it opens the game window, starts
 // a game, and ends without closing the window.
 
-#include "BMP_Tetris.h"
-#include "CTetris.h"
 #include "EasterEggWindow.h"
+#include "GameTestSupport.h"
 #include "LCD_Simulator.h"
-#include "LcdSurface.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,21 +20,6 @@ struct Seen
 };
 
 Seen seen;
-
-bool lcdShowsSplash()
-{
-    const auto& splash = BMP_Tetris();
-    for (int y = 0; y < LcdHeight; ++y)
-    {
-        for (int x = 0; x < LcdWidth; ++x)
-        {
-            const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
-            if (LCD->getPixelAt (x, y).getARGB() != juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB())
-                return false;
-        }
-    }
-    return true;
-}
 
 class GameThenShutdown : public juce::JUCEApplication
 {

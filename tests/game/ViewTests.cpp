@@ -2,9 +2,8 @@
 // its frame step and how it paints the picture.
 
 #include "BMP_Tetris.h"
-#include "CTetris.h"
+#include "GameTestSupport.h"
 #include "LCD_Simulator.h"
-#include "LcdSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +32,6 @@ protected:
     bool press (int keyCode, int modifiers = 0)
     {
         return view->keyPressed (KeyPress (keyCode, ModifierKeys (modifiers), 0), view.get());
-    }
-
-    static bool lcdShowsSplash()
-    {
-        const auto& splash = BMP_Tetris();
-        for (int y = 0; y < LcdHeight; ++y)
-        {
-            for (int x = 0; x < LcdWidth; ++x)
-            {
-                const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
-                const auto expected = juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB();
-                if (LCD->getPixelAt (x, y).getARGB() != expected)
-                    return false;
-            }
-        }
-        return true;
     }
 
     static bool samePicture (const juce::Image& a, const juce::Image& b)

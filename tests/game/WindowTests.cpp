@@ -1,22 +1,15 @@
 // The game window in-process on the X display (run under Xvfb): how it opens,
 // its size limits, that only one exists, its keys and its closing.
 
-#include "BMP_Tetris.h"
-#include "CTetris.h"
 #include "EasterEggWindow.h"
+#include "GameTestSupport.h"
 #include "LCD_Simulator.h"
-#include "LcdSurface.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using juce::KeyPress;
-
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 int windowsNamedOstrilon()
 {
@@ -26,21 +19,6 @@ int windowsNamedOstrilon()
         if (desktop.getComponent (i)->getName() == "Ostrilon")
             ++count;
     return count;
-}
-
-bool lcdShowsSplash()
-{
-    const auto& splash = BMP_Tetris();
-    for (int y = 0; y < LcdHeight; ++y)
-    {
-        for (int x = 0; x < LcdWidth; ++x)
-        {
-            const auto i = static_cast<size_t> ((y * LcdWidth + x) * 3);
-            if (LCD->getPixelAt (x, y).getARGB() != juce::Colour (splash[i], splash[i + 1], splash[i + 2]).getARGB())
-                return false;
-        }
-    }
-    return true;
 }
 
 class WindowTest : public ::testing::Test
