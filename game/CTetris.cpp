@@ -122,23 +122,15 @@ void CTetris::GameStart()
 
     frameCounter = 0;
     speed = StartSpeed;
-    delay = StartSpeed;
     score = 0;
 
     FillBlockBuffer();
     nextBlock = TakeFromBag();
 
-    landed = false;
-    blockX = SpawnX;
-    blockY = SpawnY;
-    blockRotation = 0;
-    drawnX = SpawnX;
-    drawnY = SpawnY;
-    drawnRotation = 0;
-    currentBlock = nextBlock;
-
-    nextBlock = TakeFromBag();
-    DrawNextBlock();
+    // The first piece spawns as every later one does, but waits a whole fall
+    // step before it first falls.
+    Spawn();
+    delay = StartSpeed;
     UpdateScore();
 }
 
