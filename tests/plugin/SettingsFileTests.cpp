@@ -31,6 +31,21 @@ std::array<int32_t, 3> settingsOf (const OstrilonAudioProcessor& processor)
     return { processor.globalSettings[0].load(), processor.globalSettings[1].load(), processor.globalSettings[2].load() };
 }
 
+// Each file, written byte for byte, gives a new processor `expected` (read within 20 s).
+template <size_t count>
+void expectEachReadsAs (const std::pair<const char*, std::string> (&cases)[count], const std::array<int32_t, 3>& expected)
+{
+    for (const auto& [name, content] : cases)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (settingsFile().create());
+        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
+        std::array<int32_t, 3> settings {};
+        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
+        EXPECT_EQ (settings, expected);
+    }
+}
+
 juce::String deepNesting (int levels)
 {
     return juce::String::repeatedString ("<OTLSETTINGS>", levels);
@@ -120,15 +135,7 @@ TEST_F (SettingsFileTest, AFileThatIsNotWellFormedIsRefusedWhole)
         { "declaration not first", " <?xml version=\"1.0\"?><OTLSETTINGS>" + rpc + "</OTLSETTINGS>" },
     };
 
-    for (const auto& [name, content] : cases)
-    {
-        SCOPED_TRACE (name);
-        ASSERT_TRUE (settingsFile().create());
-        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
-        std::array<int32_t, 3> settings {};
-        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
-        EXPECT_EQ (settings, (std::array<int32_t, 3> { 1, 1, 0 }));
-    }
+    expectEachReadsAs (cases, { 1, 1, 0 });
 }
 
 TEST_F (SettingsFileTest, ProcessingInstructionsInsideElementsAreSkipped)
@@ -140,15 +147,7 @@ TEST_F (SettingsFileTest, ProcessingInstructionsInsideElementsAreSkipped)
         { "before an entity", "<OTLSETTINGS><?x?>&amp;<SETTING ID=\"glb_rpc\" Value=\"1\"/></OTLSETTINGS>" },
         { "before an element", "<?xml version=\"1.0\"?><?before?><OTLSETTINGS><?x?><SETTING ID=\"glb_rpc\" Value=\"1\"/></OTLSETTINGS><?after?>" },
     };
-    for (const auto& [name, content] : cases)
-    {
-        SCOPED_TRACE (name);
-        ASSERT_TRUE (settingsFile().create());
-        ASSERT_TRUE (settingsFile().replaceWithData (content.data(), content.size()));
-        std::array<int32_t, 3> settings {};
-        expectFinishesWithin (std::chrono::seconds (20), [&] { settings = settingsOf (OstrilonAudioProcessor()); });
-        EXPECT_EQ (settings, (std::array<int32_t, 3> { 1, 1, 1 }));
-    }
+    expectEachReadsAs (cases, { 1, 1, 1 });
 }
 
 TEST_F (SettingsFileTest, FilesInOtherEncodingsOfUnicodeAreRead)
