@@ -36,31 +36,17 @@ bool isAsWritten (const uint8_t* data)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseProcess();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = sharedProcessor();
-    const auto folder = scratchFolder();
-    const auto input = folder.getChildFile ("input.OTLBank");
-    writeFile (input, data, size);
-
+    const auto input = inputFile ("input.OTLBank", data, size);
     const Snapshot before (processor);
     const bool loaded = processor.LoadProgramBankFromFile (input.getFullPathName());
-    const bool valid = size == (size_t) OstrilonAudioProcessor::bankBytes && std::memcmp (data, "LTOP", 4) == 0;
-    check (loaded == valid, "a bank was taken exactly when it has the size and the magic");
-    if (! loaded)
-    {
-        check (Snapshot (processor) == before, "a refused bank changed the processor");
+    if (! checkRecordFileLoad (processor, before, loaded, data, size, (size_t) OstrilonAudioProcessor::bankBytes, "bank"))
         return 0;
-    }
     check (std::memcmp (processor.programs, data, size) == 0, "the bank in memory is not the file's image");
 
-    const auto saved = folder.getChildFile ("saved.OTLBank");
+    const auto saved = input.getSiblingFile ("saved.OTLBank");
     check (processor.SaveProgramBankToFile (saved.getFullPathName()), "saving the bank failed");
     const auto savedBytes = fileBytes (saved);
     check (savedBytes == std::string (reinterpret_cast<const char*> (processor.programs), sizeof (processor.programs)),
@@ -69,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         check (savedBytes == std::string (reinterpret_cast<const char*> (data), size), "a bank as written did not save byte for byte");
 
     check (processor.LoadProgramBankFromFile (saved.getFullPathName()), "a saved bank was refused");
-    const auto again = folder.getChildFile ("again.OTLBank");
+    const auto again = input.getSiblingFile ("again.OTLBank");
     check (processor.SaveProgramBankToFile (again.getFullPathName()), "saving the bank again failed");
     check (fileBytes (again) == savedBytes, "a bank loaded from a saved one did not save byte for byte");
 

@@ -10,17 +10,10 @@
 
 using namespace fuzzsupport;
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseProcess();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const juce::String today ("5 Dec 2026");
-    const auto file = scratchFolder().getChildFile ("tmp.bin");
-    writeFile (file, data, size);
+    const auto file = inputFile ("tmp.bin", data, size);
 
     // Due as the whole file says, read the way JUCE reads a file's lines.
     std::vector<char> padded (data, data + size);

@@ -16,6 +16,13 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=0";
 }
 
+// The process set-up alone, for every target that defines no entry of its own.
+extern "C" __attribute__ ((weak)) int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzzsupport::initialiseProcess();
+    return 0;
+}
+
 namespace fuzzsupport
 {
 namespace
@@ -118,6 +125,13 @@ std::string fileBytes (const juce::File& file)
     return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
+juce::File inputFile (const char* name, const uint8_t* data, size_t size)
+{
+    const auto file = scratchFolder().getChildFile (name);
+    writeFile (file, data, size);
+    return file;
+}
+
 Snapshot::Snapshot (OstrilonAudioProcessor& processor)
     : program (processor.getCurrentProgram()),
       editBuffer (reinterpret_cast<const char*> (&processor.editBuffer), sizeof (processor.editBuffer)),
@@ -132,6 +146,17 @@ bool Snapshot::operator== (const Snapshot& other) const
 {
     return values == other.values && program == other.program && editBuffer == other.editBuffer && bankHash == other.bankHash
            && name == other.name;
+}
+
+bool checkRecordFileLoad (OstrilonAudioProcessor& processor, const Snapshot& before, bool loaded, const uint8_t* data, size_t size,
+                          size_t fileSize, const std::string& kind)
+{
+    const bool valid = size == fileSize && std::memcmp (data, "LTOP", 4) == 0;
+    if (loaded != valid)
+        fail ("a " + kind + " was taken exactly when it has the size and the magic");
+    if (! loaded && ! (Snapshot (processor) == before))
+        fail ("a refused " + kind + " changed the processor");
+    return loaded;
 }
 
 std::array<int, Ostrilonparam::NumParams> integerValues (OstrilonAudioProcessor& processor)

@@ -15,7 +15,9 @@
 
 namespace fuzzsupport
 {
-// Once per process, from LLVMFuzzerInitialize.
+// Once per process, from LLVMFuzzerInitialize. The support library defines
+// that entry (weakly) to do just this; a target that needs more defines its
+// own, which takes its place, and calls this first.
 void initialiseProcess();
 
 // The data folder of every processor in this process.
@@ -40,6 +42,10 @@ inline void check (bool condition, const char* what)
 void writeFile (const juce::File& file, const uint8_t* data, size_t size);
 std::string fileBytes (const juce::File& file);
 
+// The input written to a file of this name in a fresh scratch folder; the
+// target's other files go beside it.
+juce::File inputFile (const char* name, const uint8_t* data, size_t size);
+
 // Everything a refused input must leave as it was.
 struct Snapshot
 {
@@ -52,6 +58,13 @@ struct Snapshot
     size_t bankHash; // the bank is large: a copy per input would slow every target down
     std::string name;
 };
+
+// After the processor was asked to load a program or bank file of `kind`:
+// it was taken exactly when the file has `fileSize` bytes and starts with the
+// records' magic, and a refused file left the processor as it was `before`.
+// Returns whether the file was taken.
+bool checkRecordFileLoad (OstrilonAudioProcessor& processor, const Snapshot& before, bool loaded, const uint8_t* data, size_t size,
+                          size_t fileSize, const std::string& kind);
 
 // The integer values of the parameters.
 std::array<int, Ostrilonparam::NumParams> integerValues (OstrilonAudioProcessor& processor);

@@ -44,18 +44,10 @@ bool startsWithUtf16Mark (const uint8_t* data, size_t size)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseProcess();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = sharedProcessor();
-    const auto folder = scratchFolder();
-    const auto input = folder.getChildFile ("input.xml");
-    writeFile (input, data, size);
+    const auto input = inputFile ("input.xml", data, size);
 
     const auto* text = reinterpret_cast<const char*> (data);
     if (! startsWithUtf16Mark (data, size))
@@ -75,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
 
     const auto map = mapOf (processor);
-    const auto saved = folder.getChildFile ("saved.xml");
+    const auto saved = input.getSiblingFile ("saved.xml");
     processor.SaveMidiMapToFile (saved.getFullPathName());
     setRecognisableMap (processor);
     check (processor.LoadMidiMapFromFile (saved.getFullPathName()), "a saved map was refused");
     check (mapOf (processor) == map, "a saved map loads back differently");
 
-    const auto again = folder.getChildFile ("again.xml");
+    const auto again = input.getSiblingFile ("again.xml");
     processor.SaveMidiMapToFile (again.getFullPathName());
     check (fileBytes (again) == fileBytes (saved), "saving a loaded map gives other bytes");
     return 0;

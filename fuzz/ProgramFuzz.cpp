@@ -31,28 +31,14 @@ std::array<int, NumParams> recalledValues (const OstrilonAudioProcessor::PnxProg
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseProcess();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = sharedProcessor();
-    const auto folder = scratchFolder();
-    const auto input = folder.getChildFile ("input.OTLProgram");
-    writeFile (input, data, size);
-
+    const auto input = inputFile ("input.OTLProgram", data, size);
     const Snapshot before (processor);
     const bool loaded = processor.LoadProgramFromFile (input.getFullPathName());
-    const bool valid = size == (size_t) OstrilonAudioProcessor::programBytes && std::memcmp (data, "LTOP", 4) == 0;
-    check (loaded == valid, "a program was taken exactly when it has the size and the magic");
-    if (! loaded)
-    {
-        check (Snapshot (processor) == before, "a refused program changed the processor");
+    if (! checkRecordFileLoad (processor, before, loaded, data, size, (size_t) OstrilonAudioProcessor::programBytes, "program"))
         return 0;
-    }
 
     OstrilonAudioProcessor::PnxProgramStruct record;
     std::memcpy (&record, data, sizeof (record));
@@ -63,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // Stored in the current slot, as the editor stores it, it exports as read.
     const int slot = processor.getCurrentProgram();
     std::memcpy (&processor.programs[slot], &processor.editBuffer, sizeof (record));
-    const auto exported = folder.getChildFile ("exported.OTLProgram");
+    const auto exported = input.getSiblingFile ("exported.OTLProgram");
     check (processor.SaveProgramToFile (exported.getFullPathName()), "exporting the program failed");
     check (fileBytes (exported) == std::string (reinterpret_cast<const char*> (data), size), "the exported program differs from the file read");
 

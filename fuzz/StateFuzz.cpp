@@ -28,12 +28,6 @@ bool textOf (const uint8_t* data, size_t size, const char*& text, size_t& length
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    initialiseProcess();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     if (size > static_cast<size_t> (INT32_MAX))
