@@ -121,15 +121,21 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesWhileAudioRunsLeaksNothing)
     for (int i = 0; i < 5; ++i)
         openUseAndClose();
 
-    const auto before = liveHeapBytes();
     long long oneEditor = 0;
     {
+        const auto withoutEditor = liveHeapBytes();
         std::unique_ptr<juce::AudioProcessorEditor> open (processor->createEditorIfNeeded());
-        oneEditor = liveHeapBytes() - before;
+        oneEditor = liveHeapBytes() - withoutEditor;
     }
     editor_test::runMessageLoop (5);
 
-    for (int i = 0; i < 50; ++i)
+    // The first openings may still settle what the process keeps once (more
+    // so in the slower sanitizer builds); a leak grows with every opening, so
+    // the last forty of the fifty are measured.
+    for (int i = 0; i < 10; ++i)
+        openUseAndClose();
+    const auto before = liveHeapBytes();
+    for (int i = 0; i < 40; ++i)
         openUseAndClose();
     const auto growth = liveHeapBytes() - before;
 
@@ -143,5 +149,5 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesWhileAudioRunsLeaksNothing)
         return;
     }
     EXPECT_GT (oneEditor, 20000) << "the measure would not see a leaked editor";
-    EXPECT_LT (growth, oneEditor / 20) << "grew by " << growth << " bytes over 50 editors of " << oneEditor << " bytes";
+    EXPECT_LT (growth, oneEditor / 20) << "grew by " << growth << " bytes over 40 editors of " << oneEditor << " bytes";
 }
