@@ -26,18 +26,20 @@ run_tree release all -DCMAKE_BUILD_TYPE=Release -DOSTRILON_TEST_SEAMS=ON
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Sanitizer trees: -O1 without debug information keeps their build short.
 sanitizer_build=(-DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG")
+# The sanitizer and fuzz trees draw their pictures with the Release tree's program.
+artwork=(-DOSTRILON_ARTWORK_GENERATOR="$PWD/build/release/tools/OstrilonArtworkGen_artefacts/Release/OstrilonArtworkGen")
 unit_targets="engine_tests plugin_tests plugin_realtime_tests plugin_program_realtime_tests editor_tests artwork_tests game_tests game_window_tests game_shutdown_tests"
-run_tree asan "$unit_targets" "${sanitizer_build[@]}" \
+run_tree asan "$unit_targets" "${sanitizer_build[@]}" "${artwork[@]}" \
     -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS="address,undefined" -DCMAKE_CXX_FLAGS="-fno-sanitize-recover=undefined"
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-run_tree tsan "$unit_targets" "${sanitizer_build[@]}" \
+run_tree tsan "$unit_targets" "${sanitizer_build[@]}" "${artwork[@]}" \
     -DOSTRILON_TEST_SEAMS=ON -DOSTRILON_SANITIZERS=thread
 
 # Fuzz tree (clang, libFuzzer): every seed and every input that ever failed,
 # then a short run of each reader of outside input (scripts/fuzz.sh runs longer).
 source scripts/fuzz-tree.sh
-CC=clang CXX=clang++ run_tree fuzz "$fuzz_tree_targets" "${fuzz_tree_options[@]}"
+CC=clang CXX=clang++ run_tree fuzz "$fuzz_tree_targets" "${fuzz_tree_options[@]}" "${artwork[@]}"
 
 passed=0; failed=0
 while read -r line; do
