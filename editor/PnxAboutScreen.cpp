@@ -1,5 +1,6 @@
 #include "PnxAboutScreen.h"
 
+#include "EasterEggWindow.h"
 #include "OstrilonArtwork.h"
 
 namespace
@@ -13,11 +14,12 @@ const char* const pluginVersion = JucePlugin_VersionString;
 const char* const pluginVersion = "1.0.2";
 #endif
 
-// The only way into the hidden game.
+// The only way into the hidden game. The window belongs to nobody: it lives
+// until it is closed or the framework shuts down. While one is open, the
+// corner brings it to the front instead of opening a second.
 void openGameWindow()
 {
-    // GAME WINDOW: opened here once the game is part of the build, with
-    // EasterEggWindow::openOrBringToFront() (at most one window at a time).
+    EasterEggWindow::openOrBringToFront();
 }
 } // namespace
 

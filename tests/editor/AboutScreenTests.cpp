@@ -1,13 +1,60 @@
-// The about screen: its size and version line, Show with its fade, and the
-// presses that close it (the version line keeps it; the corner is the way
-// to the game).
+// The about screen: its size and version line, Show with its fade, the
+// presses that close it (the version line keeps it), and its corner, the way
+// into the game: one game window, brought to the front by the next press
+// there, and kept when the editor and its processor go.
 
+#include "CTetris.h"
 #include "DialogTestSupport.h"
+#include "EasterEggWindow.h"
+#include "LCD_Simulator.h"
+#include "LcdSurface.h"
 #include "OstrilonArtwork.h"
+#include "PluginEditor.h"
 #include "PnxAboutScreen.h"
 
+#include <vector>
 
 using namespace dialog_test;
+
+namespace
+{
+// Every game window on the desktop (there must never be more than one).
+std::vector<EasterEggWindow*> gameWindows()
+{
+    std::vector<EasterEggWindow*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<EasterEggWindow*> (desktop.getComponent (i)))
+            windows.push_back (window);
+    return windows;
+}
+
+// A top-level window's place in the desktop's order, front-most last.
+int desktopIndex (juce::Component& window)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) == &window)
+            return i;
+    return -1;
+}
+
+// Closes the game window, if one is open, as its close button does.
+void closeGameWindow()
+{
+    if (auto* window = EasterEggWindow::getOpenWindow())
+        window->closeButtonPressed();
+    runMessageLoop (20);
+    Tetris = CTetris();
+}
+
+// Counts the times a component is brought to the front.
+struct BroughtToFront : juce::ComponentListener
+{
+    void componentBroughtToFront (juce::Component&) override { ++count; }
+    int count = 0;
+};
+} // namespace
 
 TEST (AboutScreen, VersionLineNamesVersionAndBuildDateAndEndsWithABlank)
 {
@@ -89,6 +136,8 @@ protected:
         editor.addChildComponent (screen);
     }
 
+    void TearDown() override { closeGameWindow(); }
+
     void showFully()
     {
         screen.Show();
@@ -133,6 +182,7 @@ TEST_F (AboutScreenOnEditor, PressesCloseTheScreenExceptOnTheVersionLine)
         showFully();
         Pointer::click (screen, press);
         EXPECT_FALSE (screen.isVisible()) << press.toString(); // hidden at once; a proxy fades
+        closeGameWindow(); // the corner's presses open the game too
     }
 
     showFully();
@@ -178,4 +228,152 @@ TEST_F (AboutScreenOnEditor, PaintsTheAboutPictureOnly)
     for (int y = 0; y < 430; y += 13)
         for (int x = 0; x < 800; x += 17)
             ASSERT_EQ (image.getPixelAt (x, y), picture.getPixelAt (x, y)) << x << ", " << y;
+}
+
+TEST_F (AboutScreenOnEditor, OnlyAPressIntoTheCornerOpensTheGameWindow)
+{
+    ScreenWindow onScreen (editor);
+    struct Case
+    {
+        int x, y;
+        bool opensGame;
+    };
+    const Case cases[] = { { 780, 420, false }, { 790, 410, false }, { 780, 410, false }, { 5, 5, false },
+                           { 400, 404, false }, { 781, 411, true },  { 790, 420, true },  { 799, 429, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        showFully();
+        Pointer::click (screen, { c.x, c.y });
+        EXPECT_FALSE (screen.isVisible()) << "every press outside the version line closes the screen";
+
+        const auto windows = gameWindows();
+        ASSERT_EQ (windows.size(), c.opensGame ? 1u : 0u);
+        if (c.opensGame)
+        {
+            auto* window = windows.front();
+            EXPECT_EQ (window, EasterEggWindow::getOpenWindow());
+            EXPECT_TRUE (window->isShowing());
+            EXPECT_TRUE (window->isAlwaysOnTop());
+            EXPECT_NE (window->getView(), nullptr);
+            EXPECT_FALSE (Tetris.running) << "the game opens on its splash";
+
+            // The game window stays while the about screen's fade ends.
+            runMessageLoop (600);
+            EXPECT_EQ (gameWindows(), windows);
+            EXPECT_TRUE (window->isShowing());
+        }
+        closeGameWindow();
+    }
+}
+
+TEST_F (AboutScreenOnEditor, ASecondPressIntoTheCornerBringsTheOpenGameToTheFront)
+{
+    ScreenWindow onScreen (editor);
+    showFully();
+    Pointer::click (screen, { 790, 420 });
+    auto* window = EasterEggWindow::getOpenWindow();
+    ASSERT_NE (window, nullptr);
+    auto* view = window->getView();
+    ASSERT_NE (view, nullptr);
+
+    // Moved aside, off the about screen's corner (it opens over the middle
+    // of the display): the next press is to reach the corner, not the game.
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    window->setTopLeftPosition (display.getX(), display.getBottom() - window->getHeight());
+    ASSERT_FALSE (window->getScreenBounds().contains (screen.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)));
+
+    // A game is under way.
+    ASSERT_TRUE (runMessageLoopUntil ([view] { return view->hasKeyboardFocus (false); }));
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+    ASSERT_TRUE (Tetris.running);
+    const auto* picture = LCD;
+
+    // Another always-on-top window now lies in front of the game.
+    juce::Component cover;
+    cover.setSize (200, 100);
+    cover.setAlwaysOnTop (true);
+    cover.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    cover.setVisible (true);
+    runMessageLoop (50);
+    ASSERT_LT (desktopIndex (*window), desktopIndex (cover));
+
+    BroughtToFront broughtToFront;
+    window->addComponentListener (&broughtToFront);
+    showFully();
+    Pointer::click (screen, { 790, 420 });
+    runMessageLoop (50);
+
+    // The same window, in front again, with the same game: no second window.
+    ASSERT_EQ (gameWindows(), std::vector<EasterEggWindow*> { window });
+    EXPECT_EQ (EasterEggWindow::getOpenWindow(), window);
+    EXPECT_EQ (window->getView(), view);
+    EXPECT_GE (broughtToFront.count, 1);
+    EXPECT_GT (desktopIndex (*window), desktopIndex (cover));
+    EXPECT_TRUE (Tetris.running) << "the game under way goes on";
+    EXPECT_EQ (LCD, picture);
+    EXPECT_FALSE (screen.isVisible());
+
+    window->removeComponentListener (&broughtToFront);
+    cover.removeFromDesktop();
+}
+
+// The real editor: the game window belongs to nobody, so it stays open and
+// goes on playing when the editor closes and its processor is deleted (as
+// long as the framework runs), until its close button is pressed.
+class AboutScreenInTheEditor : public ProcessorFixture
+{
+protected:
+    void TearDown() override
+    {
+        onScreen.reset();
+        editor.reset();
+        ProcessorFixture::TearDown();
+        closeGameWindow();
+    }
+
+    std::unique_ptr<OstrilonAudioProcessorEditor> editor;
+    std::unique_ptr<ScreenWindow> onScreen;
+};
+
+TEST_F (AboutScreenInTheEditor, GameWindowOutlivesTheEditorAndTheProcessor)
+{
+    editor = std::make_unique<OstrilonAudioProcessorEditor> (*processor);
+    onScreen = std::make_unique<ScreenWindow> (*editor);
+    editor->aboutScreen.Show();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return editor->aboutScreen.getAlpha() == 1.0f; }, 2000));
+
+    Pointer::click (editor->aboutScreen, { 799, 429 });
+    EXPECT_FALSE (editor->aboutScreen.isVisible());
+    auto* window = EasterEggWindow::getOpenWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_EQ (gameWindows().size(), 1u);
+    auto* view = window->getView();
+    ASSERT_TRUE (runMessageLoopUntil ([view] { return view->hasKeyboardFocus (false); }));
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+    ASSERT_TRUE (Tetris.running);
+
+    onScreen.reset();
+    editor.reset();
+    processor.reset();
+
+    // Still open, and the game still runs: its picture changes as the piece falls.
+    ASSERT_EQ (EasterEggWindow::getOpenWindow(), window);
+    EXPECT_TRUE (window->isShowing());
+    const auto before = LCD->createCopy();
+    EXPECT_TRUE (runMessageLoopUntil ([&before]
+    {
+        for (int y = 0; y < LcdHeight; ++y)
+            for (int x = 0; x < LcdWidth; ++x)
+                if (LCD->getPixelAt (x, y) != before.getPixelAt (x, y))
+                    return true;
+        return false;
+    }, 5000));
+    EXPECT_TRUE (Tetris.running);
+
+    window->closeButtonPressed();
+    EXPECT_EQ (EasterEggWindow::getOpenWindow(), nullptr);
+    EXPECT_TRUE (gameWindows().empty());
+    EXPECT_EQ (LCD, nullptr);
+    EXPECT_FALSE (Tetris.running);
 }
