@@ -17,13 +17,14 @@ public:
     const juce::String getApplicationVersion() override { return "1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
+    // The tests run here, pumping the message loop as they need, and the
+    // application then ends without entering its own loop. (Run from inside
+    // a dispatched message instead, a test whose last nested dispatch found
+    // nothing to do could leave JUCE's run loop unable to quit.)
     void initialise (const juce::String&) override
     {
-        juce::MessageManager::callAsync ([this]
-        {
-            setApplicationReturnValue (RUN_ALL_TESTS());
-            quit();
-        });
+        setApplicationReturnValue (RUN_ALL_TESTS());
+        quit();
     }
 
     void shutdown() override {}
