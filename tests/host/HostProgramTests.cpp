@@ -2,6 +2,7 @@
 // as a host loads it.
 
 #include "HostedBundle.h"
+#include "PluginState.h"
 
 #include <memory>
 
@@ -14,21 +15,6 @@ const char* const factoryNames[16] = {
     "Small Drum Room", "Boingy Springs", "High Tension", "Warning: FEEDBACK!", "Large Wires", "Vintage Ambient",
     "Spring Array", "Stereo Type4",
 };
-
-// What the plug-in itself wrote into the host's state: its own XML, found
-// inside the host's wrapper and the plug-in client's trailer.
-std::unique_ptr<juce::XmlElement> pluginStateOf (juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation (hostState);
-    const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    if (wrapper == nullptr || wrapper->getChildByName ("IComponent") == nullptr)
-        return nullptr;
-    juce::MemoryBlock component;
-    if (! component.fromBase64Encoding (wrapper->getChildByName ("IComponent")->getAllSubText()))
-        return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-}
 
 struct Sound
 {
@@ -54,7 +40,7 @@ std::ostream& operator<< (std::ostream& stream, const Sound& sound)
 Sound soundOf (juce::AudioPluginInstance& instance)
 {
     Sound sound;
-    const auto xml = pluginStateOf (instance);
+    const auto xml = pluginstate::stateOf (instance);
     if (xml == nullptr)
         return sound;
     if (auto* program = xml->getChildByName ("PROGRAM"))
