@@ -1,7 +1,7 @@
-// Test entry point shared by the programs that construct processors: every
-// run gets a fresh HOME, so nothing touches the real user's data folder, and
-// the update check of test builds asks a loopback port where nothing listens,
-// so no test reaches the network (tests that need a server start their own).
+// Test entry point shared by the programs that construct processors: each
+// run gets a fresh HOME and an update check that reaches no network.
+
+#include "FreshTestHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -11,14 +11,9 @@
 
 int main (int argc, char** argv)
 {
-    char pattern[] = "/tmp/ostrilon-test-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const auto home = testhome::makeFreshHome ("ostrilon-test-home");
+    if (home.empty())
         return 2;
-    setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    setenv ("OSTRILON_UPDATE_BASE_URL", "http://127.0.0.1:1", 1);
-    setenv ("no_proxy", "*", 1); // curl: never through a proxy, loopback stays loopback
 
     int result = 0;
     {
@@ -27,6 +22,6 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    juce::File (home).deleteRecursively();
+    juce::File (home.c_str()).deleteRecursively();
     return result;
 }

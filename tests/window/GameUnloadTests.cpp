@@ -17,6 +17,8 @@
 #include "ScreenGrab.h"
 #include "XInput.h"
 
+#include "FreshTestHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -153,16 +155,11 @@ int main (int argc, char** argv)
 
     // A fresh HOME for the plug-in's data folder, and an update check that
     // asks a loopback port where nothing listens.
-    char pattern[] = "/tmp/ostrilon-unload-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const auto home = testhome::makeFreshHome ("ostrilon-unload-home");
+    if (home.empty())
         return 2;
-    setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    setenv ("OSTRILON_UPDATE_BASE_URL", "http://127.0.0.1:1", 1);
-    setenv ("no_proxy", "*", 1);
 
     const int result = RUN_ALL_TESTS();
-    juce::File (home).deleteRecursively();
+    juce::File (home.c_str()).deleteRecursively();
     return result;
 }

@@ -3,6 +3,8 @@
 // tests on its message thread, with a fresh HOME like every test program.
 // Listing the tests (CTest's discovery) needs no display and runs no JUCE.
 
+#include "FreshTestHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,18 +46,13 @@ int main (int argc, char** argv)
     if (GTEST_FLAG_GET (list_tests))
         return RUN_ALL_TESTS();
 
-    char pattern[] = "/tmp/ostrilon-window-home-XXXXXX";
-    const char* home = mkdtemp (pattern);
-    if (home == nullptr)
+    const auto home = testhome::makeFreshHome ("ostrilon-window-home");
+    if (home.empty())
         return 2;
-    setenv ("HOME", home, 1);
-    unsetenv ("XDG_CONFIG_HOME");
-    setenv ("OSTRILON_UPDATE_BASE_URL", "http://127.0.0.1:1", 1);
-    setenv ("no_proxy", "*", 1);
 
     juce::JUCEApplicationBase::createInstance = &createApplication;
     const int result = juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 
-    juce::File (home).deleteRecursively();
+    juce::File (home.c_str()).deleteRecursively();
     return result;
 }
