@@ -476,7 +476,7 @@ protected:
     void SetUp() override
     {
         ContextMenuTest::SetUp();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostrilon-maps", "");
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("ostrilon-maps", "");
         ASSERT_TRUE (folder.createDirectory());
     }
 

@@ -101,7 +101,9 @@ protected:
         ASSERT_TRUE (updatecheck::testseams::waitForBackgroundChecks (20000));
         processor->updateState->take();
         editor = std::make_unique<OstrilonAudioProcessorEditor> (*processor);
-        scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // In this test process's own HOME: test processes running side by
+        // side never pick the same folder.
+        scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                       .getNonexistentChildFile ("ostrilon-editor-actions", "", false);
         ASSERT_TRUE (scratch.createDirectory().wasOk());
     }

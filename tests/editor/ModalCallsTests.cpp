@@ -126,7 +126,7 @@ protected:
     void SetUp() override
     {
         ignoreXErrors();
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ostrilon-chooser", "");
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("ostrilon-chooser", "");
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (folder.getChildFile ("existing.xml").replaceWithText ("<x/>"));
     }
