@@ -36,9 +36,16 @@ long long liveHeapBytes()
 // for reuse as in use, and that cache fills slowly over many cycles; the
 // figure is exact only with the cache off (CTest runs this test so, see
 // EditorLifetimeTests.cmake).
+//
+// ThreadSanitizer's count moves by several kilobytes from run to run whatever
+// the editor does (8.5 KB over 40 openings seen, against 60 KB for one leaked
+// label an opening), so there the test checks for crashes and races only; the
+// plain and AddressSanitizer builds check the bytes.
 bool heapFigureIsExact()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#elif defined(__SANITIZE_ADDRESS__)
     return true;
 #else
     const char* tunables = std::getenv ("GLIBC_TUNABLES");
@@ -145,7 +152,7 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesWhileAudioRunsLeaksNothing)
     // One editor left behind would show as a whole editor's memory.
     if (! heapFigureIsExact())
     {
-        std::cout << "heap figure not exact here (allocator cache on): grew by " << growth << " bytes" << std::endl;
+        std::cout << "heap figure not exact in this build: grew by " << growth << " bytes" << std::endl;
         return;
     }
     EXPECT_GT (oneEditor, 20000) << "the measure would not see a leaked editor";
