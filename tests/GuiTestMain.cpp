@@ -1,7 +1,9 @@
-// Entry point of the window tests: a JUCE application (so X errors under a
-// bare Xvfb are handled as JUCE handles them) that runs the GoogleTest
-// tests on its message thread, with a fresh HOME like every test program.
-// Listing the tests (CTest's discovery) needs no display and runs no JUCE.
+// Entry point of the test programs that open windows: a JUCE application (a
+// plain main has no X error handler of JUCE's, and the first harmless X error
+// on a server without a window manager would end it) that runs the GoogleTest
+// tests on its message thread, as a host's message loop would run them, with
+// a fresh HOME like every test program. Listing the tests (CTest's
+// discovery) needs no display and runs no JUCE.
 
 #include "FreshTestHome.h"
 
@@ -12,10 +14,10 @@
 
 namespace
 {
-class WindowTestApplication : public juce::JUCEApplication
+class GuiTestApplication : public juce::JUCEApplication
 {
 public:
-    const juce::String getApplicationName() override { return "Ostrilon window tests"; }
+    const juce::String getApplicationName() override { return "Ostrilon GUI tests"; }
     const juce::String getApplicationVersion() override { return "1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
@@ -36,7 +38,7 @@ public:
 
 juce::JUCEApplicationBase* createApplication()
 {
-    return new WindowTestApplication();
+    return new GuiTestApplication();
 }
 } // namespace
 
@@ -46,7 +48,7 @@ int main (int argc, char** argv)
     if (GTEST_FLAG_GET (list_tests))
         return RUN_ALL_TESTS();
 
-    const auto home = testhome::makeFreshHome ("ostrilon-window-home");
+    const auto home = testhome::makeFreshHome ("ostrilon-gui-test-home");
     if (home.empty())
         return 2;
 
