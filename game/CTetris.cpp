@@ -62,6 +62,12 @@ void forEachCell (int block, int x, int y, int rotation, Visit&& visit)
     }
 }
 
+// The LCD colour `block` is drawn in.
+int32_t blockColour565 (int block)
+{
+    return toRgb565 (static_cast<uint32_t> (TetrisBlocks[block].colour));
+}
+
 #if OSTRILON_TEST_SEAMS
 std::mutex seedSourceLock;
 std::function<uint32_t()> seedSourceOverride; // under seedSourceLock
@@ -211,7 +217,7 @@ void CTetris::MoveBlock (bool down)
 
     EraseBlock (drawnX, drawnY, drawnRotation);
     blockY = newY;
-    DrawBlock (blockX, blockY, blockRotation, toRgb565 (static_cast<uint32_t> (TetrisBlocks[currentBlock].colour)));
+    DrawBlock (blockX, blockY, blockRotation, blockColour565 (currentBlock));
 
     drawnX = blockX;
     drawnY = blockY;
@@ -235,16 +241,8 @@ void CTetris::DrawNextBlock()
 {
     fillLcdRect (192, 0, 140, 48, LcdBackground);
 
-    const auto& shape = TetrisBlocks[nextBlock];
-    const auto colour = toRgb565 (static_cast<uint32_t> (shape.colour));
-
-    for (int i = 0; i < shape.cols; ++i)
-    {
-        if (shape.rows == 2 && shape.row0[i] == '1')
-            SetBlockPixel (18 + i, 1, colour);
-        if (shape.row1[i] == '1')
-            SetBlockPixel (18 + i, 2, colour);
-    }
+    const auto colour = blockColour565 (nextBlock);
+    forEachCell (nextBlock, 18, 1, 0, [&] (int x, int y) { SetBlockPixel (x, y, colour); });
 }
 
 void CTetris::UpdateScore()
@@ -316,7 +314,7 @@ void CTetris::Spawn()
 
 void CTetris::LockBlock()
 {
-    const auto colour = toRgb565 (static_cast<uint32_t> (TetrisBlocks[currentBlock].colour));
+    const auto colour = blockColour565 (currentBlock);
 
     forEachCell (currentBlock, blockX, blockY, blockRotation, [&] (int x, int y)
     {
