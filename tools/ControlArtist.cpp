@@ -7,6 +7,8 @@
 
 juce::Image ControlArtist::drawProgramButtonStrip (const juce::String& label)
 {
+    const int programButtonWidth = PanelLayout::prevButton.getWidth();
+    const int programButtonHeight = PanelLayout::prevButton.getHeight();
     juce::Image strip (juce::Image::RGB, programButtonWidth, 2 * programButtonHeight, true);
     juce::Graphics g (strip);
     for (int frame = 0; frame < 2; ++frame)
@@ -17,6 +19,8 @@ juce::Image ControlArtist::drawProgramButtonStrip (const juce::String& label)
 
 juce::Image ControlArtist::drawRoutingButtonStrip()
 {
+    const int routingButtonWidth = PanelLayout::routingButton.getWidth();
+    const int routingButtonHeight = PanelLayout::routingButton.getHeight();
     juce::Image strip (juce::Image::RGB, routingButtonWidth, 2 * routingButtonHeight, true);
     juce::Graphics g (strip);
     for (int frame = 0; frame < 2; ++frame)
@@ -27,6 +31,8 @@ juce::Image ControlArtist::drawRoutingButtonStrip()
 
 juce::Image ControlArtist::drawRoutingLampStrip()
 {
+    const int lampStripWidth = PanelLayout::routingLamps.getWidth();
+    const int lampFrameHeight = PanelLayout::routingLamps.getHeight();
     juce::Image strip (juce::Image::RGB, lampStripWidth, PanelLayout::lampCount * lampFrameHeight, true);
     juce::Graphics g (strip);
     for (int frame = 0; frame < PanelLayout::lampCount; ++frame)
@@ -46,6 +52,8 @@ juce::Image ControlArtist::drawRoutingLampStrip()
 
 juce::Image ControlArtist::drawKickPadStrip()
 {
+    const auto pad = PanelLayout::kickPad;
+    const int padWidth = pad.getWidth(), padHeight = pad.getHeight();
     juce::Image strip (juce::Image::RGB, padWidth, 3 * padHeight, true);
     juce::Graphics g (strip);
     for (int frame = 0; frame < 3; ++frame)
@@ -53,7 +61,6 @@ juce::Image ControlArtist::drawKickPadStrip()
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (0, frame * padHeight, padWidth, padHeight);
         // The pad's corner of the panel, continuing the background's ground.
-        const auto pad = PanelLayout::kickPad;
         {
             juce::Graphics::ScopedSaveState ground (g);
             g.addTransform (juce::AffineTransform::translation (static_cast<float> (-pad.getX()),

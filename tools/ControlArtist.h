@@ -1,7 +1,8 @@
 #pragma once
 // Draws the strips of the push controls: the four program buttons, the
 // routing push button and its three lamps, and the kick pad. All are RGB
-// (opaque): each frame paints its own seat. Single-threaded.
+// (opaque): each frame paints its own seat, as large as the control's place in
+// PanelLayout. Single-threaded.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -19,15 +20,6 @@ public:
 
     // 260 x 390: idle, under the mouse, pressed.
     static juce::Image drawKickPadStrip();
-
-    static constexpr int programButtonWidth = 60;
-    static constexpr int programButtonHeight = 20;
-    static constexpr int routingButtonWidth = 37;
-    static constexpr int routingButtonHeight = 100;
-    static constexpr int lampStripWidth = 29;
-    static constexpr int lampFrameHeight = 100;
-    static constexpr int padWidth = 260;
-    static constexpr int padHeight = 130;
 
 private:
     static void drawProgramButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool down);

@@ -14,6 +14,12 @@ void drawFrame (juce::Graphics& g, const juce::Image& strip, int frameHeight, in
     g.drawImage (strip, x, y, strip.getWidth(), frameHeight, 0, frame * frameHeight, strip.getWidth(), frameHeight);
 }
 
+// A control's frame at its place on the panel, as tall as that place.
+void drawFrame (juce::Graphics& g, const juce::Image& strip, int frame, juce::Rectangle<int> place)
+{
+    drawFrame (g, strip, place.getHeight(), frame, place.getX(), place.getY());
+}
+
 // Stand-in for the editor's meter: 16 segments, 10 green, 4 yellow, 2 red.
 void drawMeter (juce::Graphics& g, juce::Rectangle<int> area, float level)
 {
@@ -56,14 +62,14 @@ juce::Image PreviewComposer::compose (int variant)
     }
 
     const bool down = variant == 1;
-    drawFrame (g, ControlArtist::drawProgramButtonStrip ("<<"), 20, 0, PanelLayout::prevButton.getX(), PanelLayout::prevButton.getY());
-    drawFrame (g, ControlArtist::drawProgramButtonStrip (">>"), 20, down ? 1 : 0, PanelLayout::nextButton.getX(), PanelLayout::nextButton.getY());
-    drawFrame (g, ControlArtist::drawProgramButtonStrip ("WRITE"), 20, 0, PanelLayout::writeButton.getX(), PanelLayout::writeButton.getY());
-    drawFrame (g, ControlArtist::drawProgramButtonStrip ("FILE"), 20, down ? 0 : 1, PanelLayout::fileButton.getX(), PanelLayout::fileButton.getY());
+    drawFrame (g, ControlArtist::drawProgramButtonStrip ("<<"), 0, PanelLayout::prevButton);
+    drawFrame (g, ControlArtist::drawProgramButtonStrip (">>"), down ? 1 : 0, PanelLayout::nextButton);
+    drawFrame (g, ControlArtist::drawProgramButtonStrip ("WRITE"), 0, PanelLayout::writeButton);
+    drawFrame (g, ControlArtist::drawProgramButtonStrip ("FILE"), down ? 0 : 1, PanelLayout::fileButton);
 
-    drawFrame (g, ControlArtist::drawRoutingButtonStrip(), 100, down ? 1 : 0, PanelLayout::routingButton.getX(), PanelLayout::routingButton.getY());
-    drawFrame (g, ControlArtist::drawRoutingLampStrip(), 100, down ? 2 : 1, PanelLayout::routingLamps.getX(), PanelLayout::routingLamps.getY());
-    drawFrame (g, ControlArtist::drawKickPadStrip(), 130, down ? 2 : 1, PanelLayout::kickPad.getX(), PanelLayout::kickPad.getY());
+    drawFrame (g, ControlArtist::drawRoutingButtonStrip(), down ? 1 : 0, PanelLayout::routingButton);
+    drawFrame (g, ControlArtist::drawRoutingLampStrip(), down ? 2 : 1, PanelLayout::routingLamps);
+    drawFrame (g, ControlArtist::drawKickPadStrip(), down ? 2 : 1, PanelLayout::kickPad);
 
     const float levels[] = { 0.55f, 0.8f, 0.95f };
     for (int i = 0; i < 3; ++i)
