@@ -188,8 +188,14 @@ bool isWellFormed (const char* text, size_t size)
     return readWithExpat (text, size).wellFormed;
 }
 
-std::string rootTag (const char* text, size_t size)
+bool isDocumentWithRoot (const char* text, size_t size, const char* tag)
 {
-    return readWithExpat (text, size).root;
+    const auto view = readWithExpat (text, size);
+    return view.wellFormed && juce::String (view.root).equalsIgnoreCase (tag);
+}
+
+bool startsWithUtf16Mark (const uint8_t* data, size_t size)
+{
+    return size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
 }
 } // namespace fuzzsupport

@@ -78,6 +78,10 @@ void checkStateRestoresToItself (OstrilonAudioProcessor& processor);
 // The reader may refuse more, never less.
 bool isWellFormed (const char* text, size_t size);
 
-// The root element's tag as expat reads it (empty when not well-formed).
-std::string rootTag (const char* text, size_t size);
+// Well-formed as expat judges it, with a root element of this tag (case
+// ignored, as the readers compare it).
+bool isDocumentWithRoot (const char* text, size_t size, const char* tag);
+
+// Starts with a UTF-16 byte-order mark (either order).
+bool startsWithUtf16Mark (const uint8_t* data, size_t size);
 } // namespace fuzzsupport

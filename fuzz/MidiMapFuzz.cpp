@@ -37,11 +37,6 @@ void setRecognisableMap (OstrilonAudioProcessor& processor)
         e.maxValue = 4000 + i;
     }
 }
-
-bool startsWithUtf16Mark (const uint8_t* data, size_t size)
-{
-    return size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -57,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto before = mapOf (processor);
     const bool loaded = processor.LoadMidiMapFromFile (input.getFullPathName());
 
-    if (! startsWithUtf16Mark (data, size) && ! (isWellFormed (text, size) && juce::String (rootTag (text, size)).equalsIgnoreCase ("OTLMIDIMAP")))
+    if (! startsWithUtf16Mark (data, size) && ! isDocumentWithRoot (text, size, "OTLMIDIMAP"))
         check (! loaded, "a file that is not a map document was loaded");
     check (fileBytes (input) == std::string (text, size), "loading changed the file");
     if (! loaded)

@@ -19,11 +19,6 @@ std::array<int32_t, NumSettings> settingsOf (const OstrilonAudioProcessor& proce
         settings[(size_t) i] = processor.globalSettings[i].load();
     return settings;
 }
-
-bool startsWithUtf16Mark (const uint8_t* data, size_t size)
-{
-    return size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -53,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         OstrilonAudioProcessor processor;
         read = settingsOf (processor);
     }
-    const bool mayBeRead = startsWithUtf16Mark (data, size)
-                           || (isWellFormed (text, size) && juce::String (rootTag (text, size)).equalsIgnoreCase ("OTLSETTINGS"));
+    const bool mayBeRead = startsWithUtf16Mark (data, size) || isDocumentWithRoot (text, size, "OTLSETTINGS");
     if (! mayBeRead)
         check (read == (std::array<int32_t, NumSettings> { 1, 1, 0 }), "a file that is not a settings document changed the settings");
 

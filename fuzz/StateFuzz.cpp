@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const Snapshot before (processor);
     processor.setStateInformation (data, static_cast<int> (size));
 
-    const bool mayRestore = wrapped && isWellFormed (text, length) && juce::String (rootTag (text, length)).equalsIgnoreCase ("OTLPRESET");
+    const bool mayRestore = wrapped && isDocumentWithRoot (text, length, "OTLPRESET");
     if (! mayRestore)
         check (Snapshot (processor) == before, "a block that is not a state changed the processor");
 
