@@ -47,19 +47,6 @@ protected:
         audio.reset();
         instance.reset();
         messageloop::pump (100);
-        endOnADispatchedMessage();
-    }
-
-    // These tests run inside a message callback of the test application,
-    // and JUCE's Linux run loop tells that outer callback whether the last
-    // nested dispatch found anything: when it found nothing, the outer loop
-    // waits for an event that never comes and the application cannot quit.
-    // That happens after a test that leaves no window and no timer behind,
-    // as these do; one message, dispatched last, avoids it.
-    static void endOnADispatchedMessage()
-    {
-        juce::MessageManager::callAsync ([] {});
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     }
 
     // The keys as a person presses them, one after another.
