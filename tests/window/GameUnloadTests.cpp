@@ -9,9 +9,7 @@
 // closes, the plug-in is deleted with the game still open, and the
 // application ends. After the life the test checks what is left.
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "HostedGame.h"
 #include "MessageLoop.h"
 #include "ScreenGrab.h"
@@ -67,14 +65,12 @@ public:
 private:
     static void live()
     {
-        auto instance = hostedbundle::load();
-        if (instance == nullptr)
+        HostedEditorSession host (editorTopLeft, restingPointer);
+        host.open();
+        if (! host.isOpen())
             return;
-        auto audio = std::make_unique<BackgroundAudio> (*instance);
-        auto editor = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
-        xinput::moveTo (restingPointer);
 
-        clickIntoTheAboutScreensCorner (*editor);
+        clickIntoTheAboutScreensCorner (*host.window);
         const auto gameWindow = waitForTheGameWindow();
         seen.gameOpened = ! gameWindow.isEmpty();
         if (! seen.gameOpened)
@@ -88,13 +84,13 @@ private:
 
         xinput::key ("space");
         messageloop::pump (1500);
-        editor.reset();
+        host.window.reset();
         messageloop::pump (500);
         seen.gameStayedWithoutEditor = gameWindows().size() == 1;
         screengrab::grabScreen ("game-unload-02-editor-closed.png");
 
-        audio.reset();
-        instance.reset();
+        host.audio.reset();
+        host.instance.reset();
         seen.gameWentWithThePlugIn = messageloop::pumpUntil ([] { return gameWindows().empty(); }, 3000);
         screengrab::grabScreen ("game-unload-03-plug-in-deleted.png");
         seen.moduleLoadedAtTheEnd = moduleIsLoaded();

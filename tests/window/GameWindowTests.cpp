@@ -6,9 +6,7 @@
 // open. What happens is read from the X server (its top-level windows) and
 // from screen grabs, kept in the build tree (screenshots/game-*.png).
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "HostedGame.h"
 #include "MessageLoop.h"
 #include "ScreenGrab.h"
@@ -26,26 +24,14 @@ namespace
 const juce::Rectangle<int> editorBesideTheGame { 0, 0, 300, 300 };
 
 // The built bundle, its audio running, its editor open low on the display.
-class GameThroughTheEditor : public ::testing::Test
+class GameThroughTheEditor : public HostedEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        instance = hostedbundle::load();
-        ASSERT_NE (instance, nullptr);
-        audio = std::make_unique<BackgroundAudio> (*instance);
-        window = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
-        ASSERT_TRUE (window->isOpen());
-        ASSERT_TRUE (xinput::moveTo (restingPointer));
-        messageloop::pump (100);
-    }
+    GameThroughTheEditor() : HostedEditorFixture (hostedgame::editorTopLeft, hostedgame::restingPointer) {}
 
     void TearDown() override
     {
-        xinput::moveTo (restingPointer);
-        window.reset();
-        audio.reset();
-        instance.reset();
+        HostedEditorFixture::TearDown();
         messageloop::pump (100);
     }
 
@@ -67,12 +53,6 @@ protected:
         }
         return false;
     }
-
-    juce::Rectangle<int> editorArea (juce::Rectangle<int> area) const { return window->toScreenArea (area); }
-
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<BackgroundAudio> audio;
-    std::unique_ptr<HostedEditorWindow> window;
 };
 } // namespace
 
@@ -92,8 +72,8 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
     // The splash, with the about screen gone from the editor beside it.
     messageloop::pump (700);
     const auto splash = screengrab::grabScreen ("game-02-splash.png");
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (before, editorArea (editorBesideTheGame)),
-                                                 screengrab::crop (splash, editorArea (editorBesideTheGame))),
+    EXPECT_LT (screengrab::countDifferentPixels (part (before, editorBesideTheGame),
+                                                 part (splash, editorBesideTheGame)),
                50);
     EXPECT_GT (screengrab::countDifferentPixels (screengrab::crop (before, lcd), screengrab::crop (splash, lcd)),
                lcd.getWidth() * lcd.getHeight() / 2);
@@ -161,8 +141,8 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
     EXPECT_EQ (frontMostWindow(), gameId) << topLevelWindowList();
     const auto afterSecondClick = screengrab::grabScreen ("game-08-corner-again.png");
     EXPECT_EQ (readWell (afterSecondClick, lcd, 12, 18).filledCells, playing.filledCells);
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (before, editorArea (editorBesideTheGame)),
-                                                 screengrab::crop (afterSecondClick, editorArea (editorBesideTheGame))),
+    EXPECT_LT (screengrab::countDifferentPixels (part (before, editorBesideTheGame),
+                                                 part (afterSecondClick, editorBesideTheGame)),
                50)
         << "the about screen closed again";
 }
