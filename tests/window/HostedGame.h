@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,12 +38,6 @@ inline const juce::Point<int> restingPointer { 1270, 10 };
 // The game window's title.
 inline const char* const gameTitle = "Ostrilon";
 
-struct TopLevelWindow
-{
-    juce::int64 id = 0;
-    juce::Rectangle<int> bounds;
-};
-
 // The X server's list of top-level windows, as xwininfo gives it (for
 // messages of failed checks).
 inline juce::String topLevelWindowList()
@@ -52,54 +47,20 @@ inline juce::String topLevelWindowList()
     return tree;
 }
 
-// The X server's top-level windows, mapped or not, front-most first (the
-// order in which xwininfo lists them).
-inline std::vector<juce::int64> stackingOrder()
-{
-    //      0x400005 "Ostrilon": ("Ostrilon" "Ostrilon")  640x480+320+272  +320+272
-    const auto tree = topLevelWindowList();
-    std::vector<juce::int64> ids;
-    for (const auto& line : juce::StringArray::fromLines (tree))
-        if (line.trimStart().startsWith ("0x"))
-            ids.push_back (line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
-    return ids;
-}
-
 // The mapped top-level windows titled like the game window, front-most first.
-inline std::vector<TopLevelWindow> gameWindows()
+inline std::vector<xinput::TopLevelWindow> gameWindows()
 {
-    juce::String found;
-    messageloop::runProgram ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name",
-                               juce::String ("^") + gameTitle + "$" },
-                             &found);
-    std::vector<TopLevelWindow> windows;
-    for (const auto id : stackingOrder())
-    {
-        if (! juce::StringArray::fromLines (found).contains (juce::String (id)))
-            continue;
-        juce::String info;
-        if (messageloop::runProgram ({ "xwininfo", "-id", juce::String (id) }, &info) != 0)
-            continue;
-        const auto field = [&info] (const char* label)
-        {
-            return info.fromFirstOccurrenceOf (label, false, false).trimStart().getIntValue();
-        };
-        windows.push_back ({ id, { field ("Absolute upper-left X:"), field ("Absolute upper-left Y:"), field ("Width:"),
-                                   field ("Height:") } });
-    }
+    auto windows = xinput::mappedTopLevelWindows();
+    windows.erase (std::remove_if (windows.begin(), windows.end(), [] (const auto& w) { return w.name != gameTitle; }),
+                   windows.end());
     return windows;
 }
 
 // The front-most mapped top-level window.
 inline juce::int64 frontMostWindow()
 {
-    juce::String mapped;
-    messageloop::runProgram ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name", ".*" }, &mapped);
-    const auto visible = juce::StringArray::fromLines (mapped);
-    for (const auto id : stackingOrder())
-        if (visible.contains (juce::String (id)))
-            return id;
-    return 0;
+    const auto windows = xinput::mappedTopLevelWindows();
+    return windows.empty() ? 0 : windows.front().id;
 }
 
 // Clicks the hot spot, then the about screen's corner, and rests the pointer.
@@ -115,7 +76,7 @@ inline void clickIntoTheAboutScreensCorner (const HostedEditorWindow& editor)
 // rectangle.
 inline juce::Rectangle<int> waitForTheGameWindow (int timeoutMilliseconds = 3000)
 {
-    std::vector<TopLevelWindow> windows;
+    std::vector<xinput::TopLevelWindow> windows;
     messageloop::pumpUntil ([&windows] { return (windows = gameWindows()).size() == 1; }, timeoutMilliseconds);
     return windows.size() == 1 ? windows.front().bounds : juce::Rectangle<int>();
 }
