@@ -8,6 +8,7 @@
 
 #include "HostedEditorWindow.h"
 #include "MessageLoop.h"
+#include "ScreenGrab.h"
 #include "XInput.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -111,10 +112,7 @@ inline Well readWell (const juce::Image& grab, juce::Rectangle<int> lcd, int fir
         {
             const int x = lcd.getX() + (column * cell + cell / 2) * lcd.getWidth() / lcdWidth;
             const int y = lcd.getY() + (row * cell + cell / 2) * lcd.getHeight() / lcdHeight;
-            const auto pixel = grab.getPixelAt (x, y);
-            if (std::abs ((int) pixel.getRed() - (int) ground.getRed()) > 40
-                || std::abs ((int) pixel.getGreen() - (int) ground.getGreen()) > 40
-                || std::abs ((int) pixel.getBlue() - (int) ground.getBlue()) > 40)
+            if (screengrab::coloursDiffer (grab.getPixelAt (x, y), ground, 40))
             {
                 ++well.filledCells;
                 columns += column;

@@ -82,18 +82,13 @@ juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b, in
     int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
     for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
         for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs ((int) p.getRed() - (int) q.getRed()) > tolerance
-                || std::abs ((int) p.getGreen() - (int) q.getGreen()) > tolerance
-                || std::abs ((int) p.getBlue() - (int) q.getBlue()) > tolerance)
+            if (screengrab::coloursDiffer (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
             {
                 left = juce::jmin (left, x);
                 top = juce::jmin (top, y);
                 right = juce::jmax (right, x);
                 bottom = juce::jmax (bottom, y);
             }
-        }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
 }
 
