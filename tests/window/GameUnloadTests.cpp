@@ -70,15 +70,12 @@ private:
         if (! host.isOpen())
             return;
 
-        clickIntoTheAboutScreensCorner (*host.window);
-        const auto gameWindow = waitForTheGameWindow();
-        seen.gameOpened = ! gameWindow.isEmpty();
+        const auto game = openTheGame (*host.window, "game-unload-01-splash.png");
+        seen.gameOpened = ! game.window.isEmpty();
         if (! seen.gameOpened)
             return;
-        messageloop::pump (700);
-        const auto lcd = lcdOnScreen (gameWindow);
-        const auto splash = screengrab::grabScreen ("game-unload-01-splash.png");
-        seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (splash, lcd),
+        const auto lcd = game.lcd;
+        seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (game.splash, lcd),
                                                              juce::Image (juce::Image::ARGB, lcd.getWidth(), lcd.getHeight(), true))
                            > lcd.getWidth() * lcd.getHeight() / 2;
 

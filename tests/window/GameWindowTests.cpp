@@ -61,17 +61,16 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
     ASSERT_TRUE (gameWindows().empty());
     const auto before = screengrab::grabScreen ("game-01-editor.png");
 
-    clickIntoTheAboutScreensCorner (*window);
-    const auto gameWindow = waitForTheGameWindow();
+    const auto game = openTheGame (*window, "game-02-splash.png");
+    const auto gameWindow = game.window;
     ASSERT_FALSE (gameWindow.isEmpty()) << "one game window opens";
     EXPECT_EQ (gameWindow, juce::Rectangle<int> (320, 272, 640, 480)) << "640 x 480 in the middle of the display";
     EXPECT_EQ (frontMostWindow(), gameWindows().front().id) << topLevelWindowList();
     const auto gameId = gameWindows().front().id;
-    const auto lcd = lcdOnScreen (gameWindow);
+    const auto lcd = game.lcd;
 
     // The splash, with the about screen gone from the editor beside it.
-    messageloop::pump (700);
-    const auto splash = screengrab::grabScreen ("game-02-splash.png");
+    const auto& splash = game.splash;
     EXPECT_LT (screengrab::countDifferentPixels (part (before, editorBesideTheGame),
                                                  part (splash, editorBesideTheGame)),
                50);
@@ -150,12 +149,11 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
 TEST_F (GameThroughTheEditor, ClosingTheEditorAndDeletingThePlugInWithTheGameOpen)
 {
     const auto bare = screengrab::grabScreen ("game-11-editor.png");
-    clickIntoTheAboutScreensCorner (*window);
-    const auto gameWindow = waitForTheGameWindow();
+    const auto game = openTheGame (*window, "game-12-splash.png");
+    const auto gameWindow = game.window;
     ASSERT_FALSE (gameWindow.isEmpty());
-    const auto lcd = lcdOnScreen (gameWindow);
-    messageloop::pump (700);
-    const auto splash = screengrab::grabScreen ("game-12-splash.png");
+    const auto lcd = game.lcd;
+    const auto& splash = game.splash;
 
     press ("space");
     messageloop::pump (1500);
@@ -193,11 +191,9 @@ TEST_F (GameThroughTheEditor, ClosingTheEditorAndDeletingThePlugInWithTheGameOpe
     audio = std::make_unique<BackgroundAudio> (*instance);
     window = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
     ASSERT_TRUE (window->isOpen());
-    clickIntoTheAboutScreensCorner (*window);
-    EXPECT_EQ (waitForTheGameWindow(), gameWindow);
-    messageloop::pump (700);
-    const auto splashAgain = screengrab::grabScreen ("game-16-splash-again.png");
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (splash, lcd), screengrab::crop (splashAgain, lcd)),
+    const auto gameAgain = openTheGame (*window, "game-16-splash-again.png");
+    EXPECT_EQ (gameAgain.window, gameWindow);
+    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (splash, lcd), screengrab::crop (gameAgain.splash, lcd)),
                lcd.getWidth() * lcd.getHeight() / 100);
 
     // Deleted again, this time with the editor still open.

@@ -91,6 +91,30 @@ inline juce::Rectangle<int> lcdOnScreen (juce::Rectangle<int> gameWindow)
     return gameWindow.reduced (border).withTrimmedTop (titleBar);
 }
 
+// The game as it opened: its window's place, its LCD picture's place, and
+// the screen grabbed once the splash shows.
+struct OpenedGame
+{
+    juce::Rectangle<int> window; // empty when no game window opened
+    juce::Rectangle<int> lcd;
+    juce::Image splash;          // null when no game window opened
+};
+
+// Clicks into the about screen's corner, waits for the game window, lets its
+// splash show and grabs the screen into grabName.
+inline OpenedGame openTheGame (const HostedEditorWindow& editor, const juce::String& grabName)
+{
+    clickIntoTheAboutScreensCorner (editor);
+    OpenedGame game;
+    game.window = waitForTheGameWindow();
+    if (game.window.isEmpty())
+        return game;
+    game.lcd = lcdOnScreen (game.window);
+    messageloop::pump (700);
+    game.splash = screengrab::grabScreen (grabName);
+    return game;
+}
+
 // The well of the game as a grab shows it: 14 columns (1..14) and 19 rows
 // (0..18) of cells 12 LCD pixels wide, beside the wall at column 0. A cell
 // counts as filled when its middle is not the LCD's dark green ground.
