@@ -34,6 +34,11 @@ public:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         seen.windowOpened = window != nullptr && window->isShowing();
         seen.splashShown = LCD != nullptr && lcdShowsSplash();
+        if (! seen.windowOpened)
+        {
+            quit();
+            return;
+        }
 
         window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

@@ -3,9 +3,7 @@
 // pointer, checked from the host's side (parameters, the plug-in's state,
 // the sound) and on screen grabs, which stay in the build tree.
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "MessageLoop.h"
 #include "PluginState.h"
 #include "ScreenGrab.h"
@@ -30,44 +28,17 @@ const juce::Rectangle<int> springMeter { 36, 315, 18, 96 };
 constexpr float silence = 1.0e-4f;
 
 // The built bundle, its audio running, its editor open at (100, 100).
-class HostedEditor : public ::testing::Test
+class HostedEditor : public HostedEditorFixture
 {
 protected:
     void SetUp() override
     {
-        instance = hostedbundle::load();
-        ASSERT_NE (instance, nullptr);
-        audio = std::make_unique<BackgroundAudio> (*instance);
-        window = std::make_unique<HostedEditorWindow> (*instance);
-        ASSERT_TRUE (window->isOpen());
+        ASSERT_NO_FATAL_FAILURE (HostedEditorFixture::SetUp());
         ASSERT_EQ (window->screenBounds(), juce::Rectangle<int> (100, 100, 800, 430));
-        // Off the window: a new display starts with the pointer in the middle
-        // of the screen, which is over the pad.
-        ASSERT_TRUE (xinput::moveTo ({ 5, 5 }));
-        messageloop::pump (100);
     }
 
-    void TearDown() override
-    {
-        xinput::moveTo ({ 5, 5 });
-        window.reset();
-        audio.reset();
-        instance.reset();
-    }
-
-    juce::Point<int> at (juce::Rectangle<int> area) const { return window->toScreen (area.getCentre()); }
-    juce::Point<int> at (int x, int y) const { return window->toScreen ({ x, y }); }
-
-    // A grab of the whole screen (kept as name) and the part of it showing area of the editor.
+    // A grab of the whole screen, kept as name.
     juce::Image grab (const juce::String& name) { return screengrab::grabScreen (name); }
-    juce::Image part (const juce::Image& screen, juce::Rectangle<int> area) const
-    {
-        return screengrab::crop (screen, window->toScreenArea (area));
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<BackgroundAudio> audio;
-    std::unique_ptr<HostedEditorWindow> window;
 };
 } // namespace
 

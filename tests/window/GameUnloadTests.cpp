@@ -9,9 +9,7 @@
 // closes, the plug-in is deleted with the game still open, and the
 // application ends. After the life the test checks what is left.
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "HostedGame.h"
 #include "MessageLoop.h"
 #include "ScreenGrab.h"
@@ -67,34 +65,29 @@ public:
 private:
     static void live()
     {
-        auto instance = hostedbundle::load();
-        if (instance == nullptr)
+        HostedEditorSession host (editorTopLeft, restingPointer);
+        host.open();
+        if (! host.isOpen())
             return;
-        auto audio = std::make_unique<BackgroundAudio> (*instance);
-        auto editor = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
-        xinput::moveTo (restingPointer);
 
-        clickIntoTheAboutScreensCorner (*editor);
-        const auto gameWindow = waitForTheGameWindow();
-        seen.gameOpened = ! gameWindow.isEmpty();
+        const auto game = openTheGame (*host.window, "game-unload-01-splash.png");
+        seen.gameOpened = ! game.window.isEmpty();
         if (! seen.gameOpened)
             return;
-        messageloop::pump (700);
-        const auto lcd = lcdOnScreen (gameWindow);
-        const auto splash = screengrab::grabScreen ("game-unload-01-splash.png");
-        seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (splash, lcd),
+        const auto lcd = game.lcd;
+        seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (game.splash, lcd),
                                                              juce::Image (juce::Image::ARGB, lcd.getWidth(), lcd.getHeight(), true))
                            > lcd.getWidth() * lcd.getHeight() / 2;
 
         xinput::key ("space");
         messageloop::pump (1500);
-        editor.reset();
+        host.window.reset();
         messageloop::pump (500);
         seen.gameStayedWithoutEditor = gameWindows().size() == 1;
         screengrab::grabScreen ("game-unload-02-editor-closed.png");
 
-        audio.reset();
-        instance.reset();
+        host.audio.reset();
+        host.instance.reset();
         seen.gameWentWithThePlugIn = messageloop::pumpUntil ([] { return gameWindows().empty(); }, 3000);
         screengrab::grabScreen ("game-unload-03-plug-in-deleted.png");
         seen.moduleLoadedAtTheEnd = moduleIsLoaded();

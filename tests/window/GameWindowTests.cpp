@@ -6,9 +6,7 @@
 // open. What happens is read from the X server (its top-level windows) and
 // from screen grabs, kept in the build tree (screenshots/game-*.png).
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "HostedGame.h"
 #include "MessageLoop.h"
 #include "ScreenGrab.h"
@@ -26,40 +24,15 @@ namespace
 const juce::Rectangle<int> editorBesideTheGame { 0, 0, 300, 300 };
 
 // The built bundle, its audio running, its editor open low on the display.
-class GameThroughTheEditor : public ::testing::Test
+class GameThroughTheEditor : public HostedEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        instance = hostedbundle::load();
-        ASSERT_NE (instance, nullptr);
-        audio = std::make_unique<BackgroundAudio> (*instance);
-        window = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
-        ASSERT_TRUE (window->isOpen());
-        ASSERT_TRUE (xinput::moveTo (restingPointer));
-        messageloop::pump (100);
-    }
+    GameThroughTheEditor() : HostedEditorFixture (hostedgame::editorTopLeft, hostedgame::restingPointer) {}
 
     void TearDown() override
     {
-        xinput::moveTo (restingPointer);
-        window.reset();
-        audio.reset();
-        instance.reset();
+        HostedEditorFixture::TearDown();
         messageloop::pump (100);
-        endOnADispatchedMessage();
-    }
-
-    // These tests run inside a message callback of the test application,
-    // and JUCE's Linux run loop tells that outer callback whether the last
-    // nested dispatch found anything: when it found nothing, the outer loop
-    // waits for an event that never comes and the application cannot quit.
-    // That happens after a test that leaves no window and no timer behind,
-    // as these do; one message, dispatched last, avoids it.
-    static void endOnADispatchedMessage()
-    {
-        juce::MessageManager::callAsync ([] {});
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     }
 
     // The keys as a person presses them, one after another.
@@ -80,12 +53,6 @@ protected:
         }
         return false;
     }
-
-    juce::Rectangle<int> editorArea (juce::Rectangle<int> area) const { return window->toScreenArea (area); }
-
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<BackgroundAudio> audio;
-    std::unique_ptr<HostedEditorWindow> window;
 };
 } // namespace
 
@@ -94,19 +61,18 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
     ASSERT_TRUE (gameWindows().empty());
     const auto before = screengrab::grabScreen ("game-01-editor.png");
 
-    clickIntoTheAboutScreensCorner (*window);
-    const auto gameWindow = waitForTheGameWindow();
+    const auto game = openTheGame (*window, "game-02-splash.png");
+    const auto gameWindow = game.window;
     ASSERT_FALSE (gameWindow.isEmpty()) << "one game window opens";
     EXPECT_EQ (gameWindow, juce::Rectangle<int> (320, 272, 640, 480)) << "640 x 480 in the middle of the display";
     EXPECT_EQ (frontMostWindow(), gameWindows().front().id) << topLevelWindowList();
     const auto gameId = gameWindows().front().id;
-    const auto lcd = lcdOnScreen (gameWindow);
+    const auto lcd = game.lcd;
 
     // The splash, with the about screen gone from the editor beside it.
-    messageloop::pump (700);
-    const auto splash = screengrab::grabScreen ("game-02-splash.png");
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (before, editorArea (editorBesideTheGame)),
-                                                 screengrab::crop (splash, editorArea (editorBesideTheGame))),
+    const auto& splash = game.splash;
+    EXPECT_LT (screengrab::countDifferentPixels (part (before, editorBesideTheGame),
+                                                 part (splash, editorBesideTheGame)),
                50);
     EXPECT_GT (screengrab::countDifferentPixels (screengrab::crop (before, lcd), screengrab::crop (splash, lcd)),
                lcd.getWidth() * lcd.getHeight() / 2);
@@ -174,8 +140,8 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
     EXPECT_EQ (frontMostWindow(), gameId) << topLevelWindowList();
     const auto afterSecondClick = screengrab::grabScreen ("game-08-corner-again.png");
     EXPECT_EQ (readWell (afterSecondClick, lcd, 12, 18).filledCells, playing.filledCells);
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (before, editorArea (editorBesideTheGame)),
-                                                 screengrab::crop (afterSecondClick, editorArea (editorBesideTheGame))),
+    EXPECT_LT (screengrab::countDifferentPixels (part (before, editorBesideTheGame),
+                                                 part (afterSecondClick, editorBesideTheGame)),
                50)
         << "the about screen closed again";
 }
@@ -183,12 +149,11 @@ TEST_F (GameThroughTheEditor, TheAboutScreensCornerOpensTheGameWhichPlaysWithThe
 TEST_F (GameThroughTheEditor, ClosingTheEditorAndDeletingThePlugInWithTheGameOpen)
 {
     const auto bare = screengrab::grabScreen ("game-11-editor.png");
-    clickIntoTheAboutScreensCorner (*window);
-    const auto gameWindow = waitForTheGameWindow();
+    const auto game = openTheGame (*window, "game-12-splash.png");
+    const auto gameWindow = game.window;
     ASSERT_FALSE (gameWindow.isEmpty());
-    const auto lcd = lcdOnScreen (gameWindow);
-    messageloop::pump (700);
-    const auto splash = screengrab::grabScreen ("game-12-splash.png");
+    const auto lcd = game.lcd;
+    const auto& splash = game.splash;
 
     press ("space");
     messageloop::pump (1500);
@@ -226,11 +191,9 @@ TEST_F (GameThroughTheEditor, ClosingTheEditorAndDeletingThePlugInWithTheGameOpe
     audio = std::make_unique<BackgroundAudio> (*instance);
     window = std::make_unique<HostedEditorWindow> (*instance, editorTopLeft);
     ASSERT_TRUE (window->isOpen());
-    clickIntoTheAboutScreensCorner (*window);
-    EXPECT_EQ (waitForTheGameWindow(), gameWindow);
-    messageloop::pump (700);
-    const auto splashAgain = screengrab::grabScreen ("game-16-splash-again.png");
-    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (splash, lcd), screengrab::crop (splashAgain, lcd)),
+    const auto gameAgain = openTheGame (*window, "game-16-splash-again.png");
+    EXPECT_EQ (gameAgain.window, gameWindow);
+    EXPECT_LT (screengrab::countDifferentPixels (screengrab::crop (splash, lcd), screengrab::crop (gameAgain.splash, lcd)),
                lcd.getWidth() * lcd.getHeight() / 100);
 
     // Deleted again, this time with the editor still open.

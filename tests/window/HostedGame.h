@@ -8,12 +8,14 @@
 
 #include "HostedEditorWindow.h"
 #include "MessageLoop.h"
+#include "ScreenGrab.h"
 #include "XInput.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,12 +39,6 @@ inline const juce::Point<int> restingPointer { 1270, 10 };
 // The game window's title.
 inline const char* const gameTitle = "Ostrilon";
 
-struct TopLevelWindow
-{
-    juce::int64 id = 0;
-    juce::Rectangle<int> bounds;
-};
-
 // The X server's list of top-level windows, as xwininfo gives it (for
 // messages of failed checks).
 inline juce::String topLevelWindowList()
@@ -52,54 +48,20 @@ inline juce::String topLevelWindowList()
     return tree;
 }
 
-// The X server's top-level windows, mapped or not, front-most first (the
-// order in which xwininfo lists them).
-inline std::vector<juce::int64> stackingOrder()
-{
-    //      0x400005 "Ostrilon": ("Ostrilon" "Ostrilon")  640x480+320+272  +320+272
-    const auto tree = topLevelWindowList();
-    std::vector<juce::int64> ids;
-    for (const auto& line : juce::StringArray::fromLines (tree))
-        if (line.trimStart().startsWith ("0x"))
-            ids.push_back (line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64());
-    return ids;
-}
-
 // The mapped top-level windows titled like the game window, front-most first.
-inline std::vector<TopLevelWindow> gameWindows()
+inline std::vector<xinput::TopLevelWindow> gameWindows()
 {
-    juce::String found;
-    messageloop::runProgram ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name",
-                               juce::String ("^") + gameTitle + "$" },
-                             &found);
-    std::vector<TopLevelWindow> windows;
-    for (const auto id : stackingOrder())
-    {
-        if (! juce::StringArray::fromLines (found).contains (juce::String (id)))
-            continue;
-        juce::String info;
-        if (messageloop::runProgram ({ "xwininfo", "-id", juce::String (id) }, &info) != 0)
-            continue;
-        const auto field = [&info] (const char* label)
-        {
-            return info.fromFirstOccurrenceOf (label, false, false).trimStart().getIntValue();
-        };
-        windows.push_back ({ id, { field ("Absolute upper-left X:"), field ("Absolute upper-left Y:"), field ("Width:"),
-                                   field ("Height:") } });
-    }
+    auto windows = xinput::mappedTopLevelWindows();
+    windows.erase (std::remove_if (windows.begin(), windows.end(), [] (const auto& w) { return w.name != gameTitle; }),
+                   windows.end());
     return windows;
 }
 
 // The front-most mapped top-level window.
 inline juce::int64 frontMostWindow()
 {
-    juce::String mapped;
-    messageloop::runProgram ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name", ".*" }, &mapped);
-    const auto visible = juce::StringArray::fromLines (mapped);
-    for (const auto id : stackingOrder())
-        if (visible.contains (juce::String (id)))
-            return id;
-    return 0;
+    const auto windows = xinput::mappedTopLevelWindows();
+    return windows.empty() ? 0 : windows.front().id;
 }
 
 // Clicks the hot spot, then the about screen's corner, and rests the pointer.
@@ -115,7 +77,7 @@ inline void clickIntoTheAboutScreensCorner (const HostedEditorWindow& editor)
 // rectangle.
 inline juce::Rectangle<int> waitForTheGameWindow (int timeoutMilliseconds = 3000)
 {
-    std::vector<TopLevelWindow> windows;
+    std::vector<xinput::TopLevelWindow> windows;
     messageloop::pumpUntil ([&windows] { return (windows = gameWindows()).size() == 1; }, timeoutMilliseconds);
     return windows.size() == 1 ? windows.front().bounds : juce::Rectangle<int>();
 }
@@ -127,6 +89,30 @@ inline juce::Rectangle<int> lcdOnScreen (juce::Rectangle<int> gameWindow)
 {
     constexpr int border = 1, titleBar = 26;
     return gameWindow.reduced (border).withTrimmedTop (titleBar);
+}
+
+// The game as it opened: its window's place, its LCD picture's place, and
+// the screen grabbed once the splash shows.
+struct OpenedGame
+{
+    juce::Rectangle<int> window; // empty when no game window opened
+    juce::Rectangle<int> lcd;
+    juce::Image splash;          // null when no game window opened
+};
+
+// Clicks into the about screen's corner, waits for the game window, lets its
+// splash show and grabs the screen into grabName.
+inline OpenedGame openTheGame (const HostedEditorWindow& editor, const juce::String& grabName)
+{
+    clickIntoTheAboutScreensCorner (editor);
+    OpenedGame game;
+    game.window = waitForTheGameWindow();
+    if (game.window.isEmpty())
+        return game;
+    game.lcd = lcdOnScreen (game.window);
+    messageloop::pump (700);
+    game.splash = screengrab::grabScreen (grabName);
+    return game;
 }
 
 // The well of the game as a grab shows it: 14 columns (1..14) and 19 rows
@@ -150,10 +136,7 @@ inline Well readWell (const juce::Image& grab, juce::Rectangle<int> lcd, int fir
         {
             const int x = lcd.getX() + (column * cell + cell / 2) * lcd.getWidth() / lcdWidth;
             const int y = lcd.getY() + (row * cell + cell / 2) * lcd.getHeight() / lcdHeight;
-            const auto pixel = grab.getPixelAt (x, y);
-            if (std::abs ((int) pixel.getRed() - (int) ground.getRed()) > 40
-                || std::abs ((int) pixel.getGreen() - (int) ground.getGreen()) > 40
-                || std::abs ((int) pixel.getBlue() - (int) ground.getBlue()) > 40)
+            if (screengrab::coloursDiffer (grab.getPixelAt (x, y), ground, 40))
             {
                 ++well.filledCells;
                 columns += column;

@@ -10,9 +10,7 @@
 // person does inside a menu is done by a script started beside the test
 // (xdotool and import), which ends the menu.
 
-#include "BackgroundAudio.h"
-#include "HostedBundle.h"
-#include "HostedEditorWindow.h"
+#include "HostedEditorFixture.h"
 #include "MessageLoop.h"
 #include "PluginState.h"
 #include "ScreenGrab.h"
@@ -84,48 +82,19 @@ juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b, in
     int left = a.getWidth(), top = a.getHeight(), right = -1, bottom = -1;
     for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
         for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            if (std::abs ((int) p.getRed() - (int) q.getRed()) > tolerance
-                || std::abs ((int) p.getGreen() - (int) q.getGreen()) > tolerance
-                || std::abs ((int) p.getBlue() - (int) q.getBlue()) > tolerance)
+            if (screengrab::coloursDiffer (a.getPixelAt (x, y), b.getPixelAt (x, y), tolerance))
             {
                 left = juce::jmin (left, x);
                 top = juce::jmin (top, y);
                 right = juce::jmax (right, x);
                 bottom = juce::jmax (bottom, y);
             }
-        }
     return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
 }
 
-class ProgramControlsWindow : public ::testing::Test
+class ProgramControlsWindow : public HostedEditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        xinput::moveTo ({ 5, 5 });
-        instance = hostedbundle::load();
-        ASSERT_NE (instance, nullptr);
-        audio = std::make_unique<BackgroundAudio> (*instance);
-        window = std::make_unique<HostedEditorWindow> (*instance);
-        ASSERT_TRUE (window->isOpen());
-    }
-
-    void TearDown() override
-    {
-        xinput::moveTo ({ 5, 5 });
-        window.reset();
-        audio.reset();
-        instance.reset();
-    }
-
-    juce::Point<int> at (juce::Rectangle<int> area) const { return window->toScreen (area.getCentre()); }
-    juce::Image part (const juce::Image& screen, juce::Rectangle<int> area) const
-    {
-        return screengrab::crop (screen, window->toScreenArea (area));
-    }
-
     juce::String artefact (const juce::String& name) const
     {
         return screengrab::artefactFolder().getChildFile (name).getFullPathName().quoted ('\'');
@@ -172,10 +141,6 @@ protected:
         const auto* name = static_cast<const char*> (data.getData()) + slot * recordBytes + nameOffset;
         return juce::String::fromUTF8 (name, (int) strnlen (name, nameBytes));
     }
-
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<BackgroundAudio> audio;
-    std::unique_ptr<HostedEditorWindow> window;
 };
 } // namespace
 

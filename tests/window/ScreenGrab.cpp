@@ -37,6 +37,13 @@ juce::Image crop (const juce::Image& screen, juce::Rectangle<int> area)
     return screen.getClippedImage (area).createCopy();
 }
 
+bool coloursDiffer (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs ((int) a.getRed() - (int) b.getRed()) > tolerance
+           || std::abs ((int) a.getGreen() - (int) b.getGreen()) > tolerance
+           || std::abs ((int) a.getBlue() - (int) b.getBlue()) > tolerance;
+}
+
 int countDifferentPixels (const juce::Image& a, const juce::Image& b, int tolerance)
 {
     if (a.getBounds() != b.getBounds())
@@ -46,14 +53,8 @@ int countDifferentPixels (const juce::Image& a, const juce::Image& b, int tolera
     const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
         for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = pixelsA.getPixelColour (x, y);
-            const auto q = pixelsB.getPixelColour (x, y);
-            if (std::abs ((int) p.getRed() - (int) q.getRed()) > tolerance
-                || std::abs ((int) p.getGreen() - (int) q.getGreen()) > tolerance
-                || std::abs ((int) p.getBlue() - (int) q.getBlue()) > tolerance)
+            if (coloursDiffer (pixelsA.getPixelColour (x, y), pixelsB.getPixelColour (x, y), tolerance))
                 ++count;
-        }
     return count;
 }
 

@@ -22,6 +22,9 @@ void save (const juce::Image& image, const juce::String& name);
 // The part of a grab inside area (screen pixels).
 juce::Image crop (const juce::Image& screen, juce::Rectangle<int> area);
 
+// Whether two colours differ by more than tolerance in any of red, green and blue.
+bool coloursDiffer (juce::Colour a, juce::Colour b, int tolerance);
+
 // Pixels of two equally sized images that differ by more than tolerance in
 // any channel.
 int countDifferentPixels (const juce::Image& a, const juce::Image& b, int tolerance = 8);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace xinput
 {
 namespace
@@ -94,31 +96,43 @@ void type (const juce::String& text)
 
 std::vector<TopLevelWindow> mappedTopLevelWindows()
 {
-    // The root's viewable children, then each one's name and place as
-    // xwininfo reports them:
+    // The root's children in stacking order, front-most first, as xwininfo
+    // lists them:
+    //   xwininfo: Window id: 0x25 (the root window) (has no name)
+    //        0x400005 "Ostrilon": ("Ostrilon" "Ostrilon")  640x480+320+272  +320+272
+    // of them the viewable ones, as xdotool finds them (decimal ids), then
+    // each one's name and place as xwininfo reports them:
     //   xwininfo: Window id: 0x400003 "name"
     //     Absolute upper-left X:  100
     //     Absolute upper-left Y:  100
     //     Width: 800
     //     Height: 430
-    juce::String ids, rootInfo;
+    juce::String tree, ids;
+    messageloop::runProgram ({ "xwininfo", "-root", "-children" }, &tree);
     EXPECT_EQ (messageloop::runProgram ({ "xdotool", "search", "--maxdepth", "1", "--onlyvisible", "--name", ".*" }, &ids), 0);
-    messageloop::runProgram ({ "xwininfo", "-root" }, &rootInfo);
-    const auto rootId = rootInfo.fromFirstOccurrenceOf ("Window id: ", false, false).upToFirstOccurrenceOf (" ", false, false).getHexValue64();
+    const auto rootId = tree.fromFirstOccurrenceOf ("Window id: ", false, false).upToFirstOccurrenceOf (" ", false, false).getHexValue64();
+
+    std::set<juce::int64> viewable;
+    for (const auto& id : juce::StringArray::fromLines (ids))
+        if (id.trim().isNotEmpty() && id.trim().containsOnly ("0123456789") && id.trim().getLargeIntValue() != rootId)
+            viewable.insert (id.trim().getLargeIntValue());
 
     std::vector<TopLevelWindow> windows;
-    for (const auto& id : juce::StringArray::fromLines (ids))
+    for (const auto& line : juce::StringArray::fromLines (tree))
     {
-        if (! id.trim().containsOnly ("0123456789") || id.trim().isEmpty() || id.trim().getLargeIntValue() == rootId)
+        if (! line.trimStart().startsWith ("0x"))
+            continue;
+        TopLevelWindow window;
+        window.id = line.trimStart().upToFirstOccurrenceOf (" ", false, false).getHexValue64();
+        if (viewable.count (window.id) == 0)
             continue;
         juce::String info;
-        if (messageloop::runProgram ({ "xwininfo", "-id", id.trim() }, &info) != 0)
+        if (messageloop::runProgram ({ "xwininfo", "-id", juce::String (window.id) }, &info) != 0)
             continue;
         const auto field = [&info] (const char* label)
         {
             return info.fromFirstOccurrenceOf (label, false, false).trimStart().getIntValue();
         };
-        TopLevelWindow window;
         const auto header = info.fromFirstOccurrenceOf ("Window id:", false, false).upToFirstOccurrenceOf ("\n", false, false);
         window.name = header.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false);
         window.bounds = { field ("Absolute upper-left X:"), field ("Absolute upper-left Y:"), field ("Width:"), field ("Height:") };

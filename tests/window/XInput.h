@@ -42,8 +42,10 @@ void type (const juce::String& text);
 // game windows are windows of their own: there is no window manager).
 struct TopLevelWindow
 {
+    juce::int64 id = 0; // the X window id
     juce::String name;
     juce::Rectangle<int> bounds;
 };
+// Front-most first, in the X server's stacking order.
 std::vector<TopLevelWindow> mappedTopLevelWindows();
 } // namespace xinput
