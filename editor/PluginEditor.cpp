@@ -68,7 +68,7 @@ OstrilonAudioProcessorEditor::OstrilonAudioProcessorEditor (OstrilonAudioProcess
     lblProgramName.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     lblProgramName.onTextChange = [this]
     {
-        const juce::ScopedLock lock (audioProcessor.programLock);
+        const OstrilonAudioProcessor::ScopedProgramWrite write (audioProcessor);
         OstrilonAudioProcessor::writeProgramName (audioProcessor.editBuffer.name, lblProgramName.getText());
     };
     addAndMakeVisible (lblProgramName);

@@ -4,10 +4,10 @@
 //
 // Everything here runs on the message thread. The bank, the edit buffer and
 // the selection are shared with the audio thread (a MIDI program change):
-// they are read and written under the processor's programLock, which the
-// audio thread only ever tries. Menus, choosers and the slot chooser are
-// synchronous and go through ModalCalls; the overlay's questions answer
-// later through a callback.
+// they are read under the processor's programLock, which the audio thread
+// only ever tries, and written under its ScopedProgramWrite. Menus, choosers
+// and the slot chooser are synchronous and go through ModalCalls; the
+// overlay's questions answer later through a callback.
 
 #include "PluginEditor.h"
 
@@ -38,24 +38,6 @@ bool isAboutHotSpot (int x, int y)
     return inTopBand && ((x >= 5 && x <= 244) || (x >= 685 && x <= 799));
 }
 
-// Holds the program lock for a write, after handing over a program change
-// the audio thread had to leave waiting (it is older than this write).
-class ProgramWrite
-{
-public:
-    explicit ProgramWrite (Processor& processorToLock) : processor (processorToLock)
-    {
-        processor.deliverDeferredProgramWork();
-        processor.programLock.enter();
-    }
-    ~ProgramWrite() { processor.programLock.exit(); }
-    ProgramWrite (const ProgramWrite&) = delete;
-    ProgramWrite& operator= (const ProgramWrite&) = delete;
-
-private:
-    Processor& processor;
-};
-
 juce::String editBufferName (Processor& processor)
 {
     const juce::ScopedLock lock (processor.programLock);
@@ -79,7 +61,7 @@ void selectFirstProgramOfNewBank (Processor& processor, bool firstWasCurrent)
     processor.setCurrentProgram (0);
     if (firstWasCurrent)
     {
-        const ProgramWrite write (processor);
+        const Processor::ScopedProgramWrite write (processor);
         if (processor.getCurrentProgram() == 0)
             processor.RecallProgram (processor.programs[0]);
     }
@@ -186,7 +168,7 @@ void OstrilonAudioProcessorEditor::WriteProgram (int slot)
 
     const auto text = lblProgramName.getText();
     {
-        const ProgramWrite write (audioProcessor);
+        const Processor::ScopedProgramWrite write (audioProcessor);
         audioProcessor.currentProgram.store (slot);
 
         auto& record = audioProcessor.programs[slot];
@@ -334,7 +316,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
 
         case CopyToClipboardItem:
         {
-            const ProgramWrite write (plugin);
+            const Processor::ScopedProgramWrite write (plugin);
             plugin.programClipboard = plugin.programs[plugin.getCurrentProgram()];
             plugin.clipboardValid = true;
             return;
@@ -346,7 +328,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
                 return;
             juce::String name;
             {
-                const ProgramWrite write (plugin);
+                const Processor::ScopedProgramWrite write (plugin);
                 plugin.editBuffer = plugin.programClipboard;
                 plugin.RecallProgram (plugin.editBuffer);
                 name = Processor::readProgramName (plugin.editBuffer.name);
@@ -361,7 +343,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
                      {
                          auto& p = editor.audioProcessor;
                          {
-                             const ProgramWrite write (p);
+                             const Processor::ScopedProgramWrite write (p);
                              for (int i = 0; i < numPrograms; ++i)
                                  p.programs[i] = Processor::GenerateInitProgram (i);
                          }
