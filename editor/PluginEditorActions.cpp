@@ -101,10 +101,11 @@ void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
         juce::PopupMenu list;
         {
-            const juce::ScopedLock lock (audioProcessor.programLock);
+            const juce::ScopedLock lock (audioProcessor.programLock); // names and tick of one moment
+            const auto names = storedNames (audioProcessor);
             const int current = audioProcessor.getCurrentProgram();
             for (int i = 0; i < numPrograms; ++i)
-                list.addItem (i + 1, Processor::readProgramName (audioProcessor.programs[i].name), true, i == current);
+                list.addItem (i + 1, names[i], true, i == current);
         }
 
         const int chosen = ModalCalls::current().showMenu (list, juce::PopupMenu::Options().withTargetComponent (&lblProgramName));
@@ -194,8 +195,7 @@ void OstrilonAudioProcessorEditor::WriteProgram (int slot)
                           "Program <<" + text + ">> Stored to location n. " + juce::String (slot),
                           "Cool.", "CANCEL", nullptr);
     else
-        innerDialog.Show ("Program not stored.", "There was an error trying to write the requested file.",
-                          "OK", "CANCEL", nullptr);
+        showNotice (innerDialog, "Program not stored.", "There was an error trying to write the requested file.");
 }
 
 //==============================================================================
@@ -450,9 +450,8 @@ void OstrilonAudioProcessorEditor::ShowUpdateInfo()
     switch (result.status)
     {
         case UpdateStatus::NetworkError:
-            innerDialog.Show ("Network Error.",
-                              "Unable to establish a connection to the server.\nPlease check your Internet connection and retry later.",
-                              "OK", "CANCEL", nullptr);
+            showNotice (innerDialog, "Network Error.",
+                        "Unable to establish a connection to the server.\nPlease check your Internet connection and retry later.");
             return;
 
         case UpdateStatus::Available:
@@ -465,7 +464,7 @@ void OstrilonAudioProcessorEditor::ShowUpdateInfo()
             return;
 
         case UpdateStatus::UpToDate:
-            innerDialog.Show ("Version Information.", result.message, "OK", "CANCEL", nullptr);
+            showNotice (innerDialog, "Version Information.", result.message);
             return;
 
         case UpdateStatus::None:
