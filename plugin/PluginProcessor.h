@@ -96,6 +96,20 @@ public:
         std::atomic<int32_t> minValue { 0 };
         std::atomic<int32_t> maxValue { 127 };
         char spare[16] {};                   // message thread only
+
+        // Message thread (the MIDI-learn menu, map files): stores the four
+        // fields in this order, each on its own (relaxed), so a reader may
+        // see some old and some new.
+        void set (int32_t newCc, int32_t newChannel, int32_t newMinValue, int32_t newMaxValue) noexcept
+        {
+            cc.store (newCc, std::memory_order_relaxed);
+            channel.store (newChannel, std::memory_order_relaxed);
+            minValue.store (newMinValue, std::memory_order_relaxed);
+            maxValue.store (newMaxValue, std::memory_order_relaxed);
+        }
+
+        // The parameter's own mapping: its default controller, any channel, 0..127.
+        void setDefault (int paramIndex) noexcept { set (Ostrilonparam::FxParams[paramIndex].defaultCC, 0, 0, 127); }
     };
 
     //==========================================================================
