@@ -14,23 +14,10 @@ juce::String decimalOr (int value, int placeholderValue, const char* placeholder
     return value == placeholderValue ? juce::String (placeholder) : juce::String (value);
 }
 
-void setEntry (OstrilonAudioProcessor::MidiMapEntry& entry, int32_t cc, int32_t channel, int32_t minValue, int32_t maxValue)
-{
-    entry.cc.store (cc, std::memory_order_relaxed);
-    entry.channel.store (channel, std::memory_order_relaxed);
-    entry.minValue.store (minValue, std::memory_order_relaxed);
-    entry.maxValue.store (maxValue, std::memory_order_relaxed);
-}
-
 void unassign (OstrilonAudioProcessor::MidiMapEntry& entry)
 {
-    setEntry (entry, -1, 0, 0, 127);
+    entry.set (-1, 0, 0, 127);
     std::fill (std::begin (entry.spare), std::end (entry.spare), 0);
-}
-
-void assignDefault (OstrilonAudioProcessor::MidiMapEntry& entry, int paramIndex)
-{
-    setEntry (entry, FxParams[paramIndex].defaultCC, 0, 0, 127);
 }
 } // namespace
 
@@ -137,7 +124,7 @@ void CContextMenu::PerformMidiLearnCommand (int paramIndex, int itemId)
             return;
         case DefaultParameterItem:
             if (Confirm ("Assign default values?", "Are you sure you want to restore this parameter to its default values?"))
-                assignDefault (entry, paramIndex);
+                entry.setDefault (paramIndex);
             return;
         case UnassignAllItem:
             if (Confirm ("Reset whole map?", "Are you sure you want to reset all parameters?"))
@@ -147,7 +134,7 @@ void CContextMenu::PerformMidiLearnCommand (int paramIndex, int itemId)
         case DefaultAllItem:
             if (Confirm ("Revert to default?", "Are you sure you want to revert all parameters to their default values?"))
                 for (int i = 0; i < NumParams; ++i)
-                    assignDefault (map[i], i);
+                    map[i].setDefault (i);
             return;
         case LoadMidiMapItem:
             LoadMidiMap();
@@ -199,7 +186,7 @@ void CContextMenu::RunMidiLearn (int paramIndex)
     processor->stopMidiLearn();
 
     if (! done)
-        setEntry (entry, backup[0], backup[1], backup[2], backup[3]);
+        entry.set (backup[0], backup[1], backup[2], backup[3]);
 }
 
 bool CContextMenu::Confirm (const juce::String& title, const juce::String& message)

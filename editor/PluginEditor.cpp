@@ -68,7 +68,7 @@ OstrilonAudioProcessorEditor::OstrilonAudioProcessorEditor (OstrilonAudioProcess
     lblProgramName.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     lblProgramName.onTextChange = [this]
     {
-        const juce::ScopedLock lock (audioProcessor.programLock);
+        const OstrilonAudioProcessor::ScopedProgramWrite write (audioProcessor);
         OstrilonAudioProcessor::writeProgramName (audioProcessor.editBuffer.name, lblProgramName.getText());
     };
     addAndMakeVisible (lblProgramName);
@@ -171,14 +171,14 @@ void OstrilonAudioProcessorEditor::CreateImgKnob (int paramIndex, FilmstripSlide
     addAndMakeVisible (knob);
     knob.setTooltip (getParameterHelp (Ostrilonparam::FxParams[paramIndex].id));
     knob.setPopupDisplayEnabled (true, false, this);
-    knob.setTextValueSuffix (audioProcessor.getParameterReadout (paramIndex));
 
-    // After the listeners (so after the parameter has the new value) and at
-    // the start of a drag: the bubble shows the parameter's own readout.
+    // Now, after the listeners (so after the parameter has the new value) and
+    // at the start of a drag: the bubble shows the parameter's own readout.
     auto refreshReadout = [this, &knob, paramIndex]
     {
         knob.setTextValueSuffix (audioProcessor.getParameterReadout (paramIndex));
     };
+    refreshReadout();
     knob.onDragStart = refreshReadout;
     knob.onValueChange = refreshReadout;
     knob.setEnabled (enabled);
@@ -204,13 +204,15 @@ void OstrilonAudioProcessorEditor::StepRouting()
 {
     const float value = audioProcessor.getParameter (Ostrilonparam::Routing);
     const int maxValue = Ostrilonparam::FxParams[Ostrilonparam::Routing].maxValue;
-    const int current = static_cast<int> (value * static_cast<float> (maxValue));
+    int current = 0;
+    if (! Ostrilonparam::toInteger (value, maxValue, current))
+        current = 0; // not a number, or far outside the range
     const int next = current < maxValue ? current + 1 : 0;
 
     // The legacy setter runs the parameter's setValue alone: the engine and
     // the controller echo get the change, the host does not.
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
-    audioProcessor.setParameter (Ostrilonparam::Routing, static_cast<float> (next) / static_cast<float> (maxValue));
+    audioProcessor.setParameter (Ostrilonparam::Routing, Ostrilonparam::toNormalised (next, maxValue));
     JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 

@@ -4,10 +4,10 @@
 //
 // Everything here runs on the message thread. The bank, the edit buffer and
 // the selection are shared with the audio thread (a MIDI program change):
-// they are read and written under the processor's programLock, which the
-// audio thread only ever tries. Menus, choosers and the slot chooser are
-// synchronous and go through ModalCalls; the overlay's questions answer
-// later through a callback.
+// they are read under the processor's programLock, which the audio thread
+// only ever tries, and written under its ScopedProgramWrite. Menus, choosers
+// and the slot chooser are synchronous and go through ModalCalls; the
+// overlay's questions answer later through a callback.
 
 #include "PluginEditor.h"
 
@@ -38,24 +38,6 @@ bool isAboutHotSpot (int x, int y)
     return inTopBand && ((x >= 5 && x <= 244) || (x >= 685 && x <= 799));
 }
 
-// Holds the program lock for a write, after handing over a program change
-// the audio thread had to leave waiting (it is older than this write).
-class ProgramWrite
-{
-public:
-    explicit ProgramWrite (Processor& processorToLock) : processor (processorToLock)
-    {
-        processor.deliverDeferredProgramWork();
-        processor.programLock.enter();
-    }
-    ~ProgramWrite() { processor.programLock.exit(); }
-    ProgramWrite (const ProgramWrite&) = delete;
-    ProgramWrite& operator= (const ProgramWrite&) = delete;
-
-private:
-    Processor& processor;
-};
-
 juce::String editBufferName (Processor& processor)
 {
     const juce::ScopedLock lock (processor.programLock);
@@ -79,7 +61,7 @@ void selectFirstProgramOfNewBank (Processor& processor, bool firstWasCurrent)
     processor.setCurrentProgram (0);
     if (firstWasCurrent)
     {
-        const ProgramWrite write (processor);
+        const Processor::ScopedProgramWrite write (processor);
         if (processor.getCurrentProgram() == 0)
             processor.RecallProgram (processor.programs[0]);
     }
@@ -119,10 +101,11 @@ void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
         juce::PopupMenu list;
         {
-            const juce::ScopedLock lock (audioProcessor.programLock);
+            const juce::ScopedLock lock (audioProcessor.programLock); // names and tick of one moment
+            const auto names = storedNames (audioProcessor);
             const int current = audioProcessor.getCurrentProgram();
             for (int i = 0; i < numPrograms; ++i)
-                list.addItem (i + 1, Processor::readProgramName (audioProcessor.programs[i].name), true, i == current);
+                list.addItem (i + 1, names[i], true, i == current);
         }
 
         const int chosen = ModalCalls::current().showMenu (list, juce::PopupMenu::Options().withTargetComponent (&lblProgramName));
@@ -186,7 +169,7 @@ void OstrilonAudioProcessorEditor::WriteProgram (int slot)
 
     const auto text = lblProgramName.getText();
     {
-        const ProgramWrite write (audioProcessor);
+        const Processor::ScopedProgramWrite write (audioProcessor);
         audioProcessor.currentProgram.store (slot);
 
         auto& record = audioProcessor.programs[slot];
@@ -212,8 +195,7 @@ void OstrilonAudioProcessorEditor::WriteProgram (int slot)
                           "Program <<" + text + ">> Stored to location n. " + juce::String (slot),
                           "Cool.", "CANCEL", nullptr);
     else
-        innerDialog.Show ("Program not stored.", "There was an error trying to write the requested file.",
-                          "OK", "CANCEL", nullptr);
+        showNotice (innerDialog, "Program not stored.", "There was an error trying to write the requested file.");
 }
 
 //==============================================================================
@@ -334,7 +316,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
 
         case CopyToClipboardItem:
         {
-            const ProgramWrite write (plugin);
+            const Processor::ScopedProgramWrite write (plugin);
             plugin.programClipboard = plugin.programs[plugin.getCurrentProgram()];
             plugin.clipboardValid = true;
             return;
@@ -346,7 +328,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
                 return;
             juce::String name;
             {
-                const ProgramWrite write (plugin);
+                const Processor::ScopedProgramWrite write (plugin);
                 plugin.editBuffer = plugin.programClipboard;
                 plugin.RecallProgram (plugin.editBuffer);
                 name = Processor::readProgramName (plugin.editBuffer.name);
@@ -361,7 +343,7 @@ void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
                      {
                          auto& p = editor.audioProcessor;
                          {
-                             const ProgramWrite write (p);
+                             const Processor::ScopedProgramWrite write (p);
                              for (int i = 0; i < numPrograms; ++i)
                                  p.programs[i] = Processor::GenerateInitProgram (i);
                          }
@@ -468,9 +450,8 @@ void OstrilonAudioProcessorEditor::ShowUpdateInfo()
     switch (result.status)
     {
         case UpdateStatus::NetworkError:
-            innerDialog.Show ("Network Error.",
-                              "Unable to establish a connection to the server.\nPlease check your Internet connection and retry later.",
-                              "OK", "CANCEL", nullptr);
+            showNotice (innerDialog, "Network Error.",
+                        "Unable to establish a connection to the server.\nPlease check your Internet connection and retry later.");
             return;
 
         case UpdateStatus::Available:
@@ -483,7 +464,7 @@ void OstrilonAudioProcessorEditor::ShowUpdateInfo()
             return;
 
         case UpdateStatus::UpToDate:
-            innerDialog.Show ("Version Information.", result.message, "OK", "CANCEL", nullptr);
+            showNotice (innerDialog, "Version Information.", result.message);
             return;
 
         case UpdateStatus::None:

@@ -55,11 +55,10 @@ bool OstrilonAudioProcessor::LoadMidiMapFromFile (juce::String path)
         if (index < 0)
             continue;
 
-        auto& entry = midiMap[index];
-        entry.cc.store (xmlinput::readInteger (child->getStringAttribute ("CC")), std::memory_order_relaxed);
-        entry.channel.store (xmlinput::readInteger (child->getStringAttribute ("Channel")), std::memory_order_relaxed);
-        entry.minValue.store (xmlinput::readInteger (child->getStringAttribute ("Min")), std::memory_order_relaxed);
-        entry.maxValue.store (xmlinput::readInteger (child->getStringAttribute ("Max")), std::memory_order_relaxed);
+        midiMap[index].set (xmlinput::readInteger (child->getStringAttribute ("CC")),
+                            xmlinput::readInteger (child->getStringAttribute ("Channel")),
+                            xmlinput::readInteger (child->getStringAttribute ("Min")),
+                            xmlinput::readInteger (child->getStringAttribute ("Max")));
     }
     return true;
 }

@@ -96,6 +96,20 @@ public:
         std::atomic<int32_t> minValue { 0 };
         std::atomic<int32_t> maxValue { 127 };
         char spare[16] {};                   // message thread only
+
+        // Message thread (the MIDI-learn menu, map files): stores the four
+        // fields in this order, each on its own (relaxed), so a reader may
+        // see some old and some new.
+        void set (int32_t newCc, int32_t newChannel, int32_t newMinValue, int32_t newMaxValue) noexcept
+        {
+            cc.store (newCc, std::memory_order_relaxed);
+            channel.store (newChannel, std::memory_order_relaxed);
+            minValue.store (newMinValue, std::memory_order_relaxed);
+            maxValue.store (newMaxValue, std::memory_order_relaxed);
+        }
+
+        // The parameter's own mapping: its default controller, any channel, 0..127.
+        void setDefault (int paramIndex) noexcept { set (Ostrilonparam::FxParams[paramIndex].defaultCC, 0, 0, 127); }
     };
 
     //==========================================================================
@@ -185,9 +199,27 @@ public:
     };
 
     // Guards programs, editBuffer and the selection. Every thread but the audio
-    // thread holds it (it is recursive) to read or write them, the editor
-    // included; the audio thread only tries it.
+    // thread holds it (it is recursive) to read them, the editor included,
+    // and writes them under a ScopedProgramWrite; the audio thread only tries it.
     juce::CriticalSection programLock;
+
+    // Any thread but the audio thread (the editor uses it on the message
+    // thread): holds programLock for a write to the bank, the edit buffer or
+    // the selection. The outermost one first applies a program
+    // change the audio thread had to leave waiting (it is older than the
+    // write); writes nested in it (RecallProgram, setCurrentProgram) apply
+    // none, so the write never changes program half-way through.
+    class ScopedProgramWrite
+    {
+    public:
+        explicit ScopedProgramWrite (OstrilonAudioProcessor& processorToWrite);
+        ~ScopedProgramWrite();
+        ScopedProgramWrite (const ScopedProgramWrite&) = delete;
+        ScopedProgramWrite& operator= (const ScopedProgramWrite&) = delete;
+
+    private:
+        OstrilonAudioProcessor& processor;
+    };
 
     // Any thread but the audio thread: hands over what the audio thread had to
     // leave (a waiting program change, the host notification). A timer calls
@@ -264,6 +296,11 @@ public:
     // Test builds only: runs inside a MIDI-learn capture, after it has read
     // midiLearnIndex and before it writes the entry. Set while no MIDI flows.
     std::function<void()> midiLearnCaptureHook;
+
+    // Test builds only: runs when an outermost program write has taken
+    // programLock, just before it applies a program change left waiting.
+    // Set while no other thread writes programs.
+    std::function<void()> programWriteStartHook;
 #endif
 
 private:

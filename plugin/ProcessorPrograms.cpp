@@ -114,13 +114,30 @@ void OstrilonAudioProcessor::beginProgramWrite()
     jassert (! isAudioThread());
     programLock.enter();
     if (++programWriteDepth == 1)
+    {
+#if OSTRILON_TEST_SEAMS
+        if (programWriteStartHook)
+            programWriteStartHook();
+#endif
         applyWaitingProgramLocked (false);
+    }
 }
 
 void OstrilonAudioProcessor::endProgramWrite()
 {
     --programWriteDepth;
     programLock.exit();
+}
+
+OstrilonAudioProcessor::ScopedProgramWrite::ScopedProgramWrite (OstrilonAudioProcessor& processorToWrite)
+    : processor (processorToWrite)
+{
+    processor.beginProgramWrite();
+}
+
+OstrilonAudioProcessor::ScopedProgramWrite::~ScopedProgramWrite()
+{
+    processor.endProgramWrite();
 }
 
 void OstrilonAudioProcessor::applyWaitingProgramLocked (bool fromAudioThread)

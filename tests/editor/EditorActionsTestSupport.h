@@ -13,7 +13,9 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace editor_actions_test
@@ -81,6 +83,26 @@ inline void setIntegerValue (OstrilonAudioProcessor& processor, int index, int v
 {
     processor.params[(size_t) index]->setValueNotifyingHost (
         Ostrilonparam::toNormalised (value, Ostrilonparam::FxParams[index].maxValue));
+}
+
+// One audio block on a thread of its own, as processBlock runs it; job runs
+// inside the block.
+inline void runAudioBlock (OstrilonAudioProcessor& processor, const std::function<void()>& job = {})
+{
+    std::thread audio ([&] {
+        const OstrilonAudioProcessor::AudioThreadScope scope { processor };
+        if (job)
+            job();
+    });
+    audio.join();
+}
+
+// A MIDI program change that the audio thread has to leave waiting, because
+// this thread holds the bank.
+inline void leaveProgramChangeWaiting (OstrilonAudioProcessor& processor, int program)
+{
+    const juce::ScopedLock busy (processor.programLock);
+    runAudioBlock (processor, [&] { processor.setCurrentProgram (program); });
 }
 
 inline bool writeBytes (const juce::File& file, const void* data, size_t size)

@@ -184,6 +184,19 @@ TEST_F (ProgramControlsTest, ProgramChangeWhileTypingDropsTheTypedName)
     EXPECT_EQ (nameOf (processor->editBuffer.name), "Gated Delay");
 }
 
+TEST_F (ProgramControlsTest, RenameAfterAWaitingProgramChangeNamesTheNewProgram)
+{
+    leaveProgramChangeWaiting (*processor, 7);
+
+    label().setText ("After The Change", juce::sendNotification);
+    EXPECT_EQ (processor->getCurrentProgram(), 7) << "the older change goes first";
+
+    runAudioBlock (*processor);
+    EXPECT_EQ (processor->getCurrentProgram(), 7);
+    EXPECT_EQ (nameOf (processor->editBuffer.name), "After The Change");
+    EXPECT_EQ (integerValues (*processor), valuesOf (processor->programs[7]));
+}
+
 //==============================================================================
 struct StepCase
 {

@@ -5,6 +5,8 @@
 #include "EditorActionsTestSupport.h"
 #include "ProgrammerMenu.h"
 
+#include <utility>
+
 using namespace editor_actions_test;
 
 namespace
@@ -467,6 +469,34 @@ TEST_F (ProgramMenuTest, CopyThenPasteBringsBackTheStoredProgram)
     EXPECT_EQ (bankImage(), bank) << "the bank changes only when the user stores";
     EXPECT_EQ (processor->getCurrentProgram(), 9);
     EXPECT_FALSE (dialog().visible);
+}
+
+TEST_F (ProgramMenuTest, ProgramChangeArrivingAsThePasteStartsGoesFirstAndThePasteStays)
+{
+    processor->setCurrentProgram (2);
+    const auto stored = valuesOf (processor->programs[2]);
+    runMenuCommand (CopyToClipboardItem);
+    processor->setCurrentProgram (9);
+
+    // The audio thread's block comes just after the paste has taken the bank.
+    bool arrived = false;
+    processor->programWriteStartHook = [&]
+    {
+        if (! std::exchange (arrived, true))
+            leaveProgramChangeWaiting (*processor, 5);
+    };
+    runMenuCommand (PasteFromClipboardItem);
+    processor->programWriteStartHook = nullptr;
+
+    ASSERT_TRUE (arrived);
+    EXPECT_EQ (processor->getCurrentProgram(), 5);
+    EXPECT_EQ (integerValues (*processor), stored);
+    EXPECT_EQ (nameOf (processor->editBuffer.name), "Large Hall");
+    EXPECT_EQ (label().getText(), "Large Hall");
+
+    runAudioBlock (*processor); // nothing is left waiting to undo the paste
+    EXPECT_EQ (processor->getCurrentProgram(), 5);
+    EXPECT_EQ (integerValues (*processor), stored);
 }
 
 //==============================================================================
