@@ -5,6 +5,7 @@
 // JUCE's own hit testing, click interception and modal blocking decide
 // where they land.
 
+#include "../MessageLoop.h"
 #include "ModalCalls.h"
 #include "PluginProcessor.h"
 
@@ -28,20 +29,6 @@ inline juce::File dataFolder()
 }
 
 inline juce::File settingsFile() { return dataFolder().getChildFile ("Settings.xml"); }
-
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-// Runs the message loop until done() holds or the time is up; returns done().
-inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        runMessageLoop (5);
-    return done();
-}
 
 // Modal calls answered by the test. Each call is recorded; an unset answer
 // dismisses (menu 0, last button, cancelled chooser). Installs itself for
@@ -139,8 +126,8 @@ public:
         content.setTopLeftPosition (topLeft);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        runMessageLoopUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
-        runMessageLoop (50);
+        messageloop::pumpUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; }, 3000);
+        messageloop::pump (50);
     }
 
     ~ScreenWindow()
@@ -164,7 +151,7 @@ public:
                        juce::ModifierKeys::Flags buttonAndKeys = juce::ModifierKeys::leftButtonModifier)
     {
         clickOnly (target, position, buttonAndKeys);
-        runMessageLoop (20);
+        messageloop::pump (20);
     }
 
     static void click (juce::Component& target)

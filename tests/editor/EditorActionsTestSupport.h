@@ -149,7 +149,7 @@ protected:
         auto& d = editor->innerDialog;
         ASSERT_TRUE (d.isQuestionPending());
         d.buttonClicked (yes ? d.btnOk.get() : d.btnCancel.get());
-        ASSERT_TRUE (dialog_test::runMessageLoopUntil ([&d] { return ! d.isQuestionPending(); }));
+        ASSERT_TRUE (messageloop::pumpUntil ([&d] { return ! d.isQuestionPending(); }, 3000));
     }
 
     // The next chooser returns path (empty: cancelled).

@@ -4,6 +4,7 @@
 // the UI timer, pointer events handed straight to a control, and a quiet
 // audio callback of the editor's processor.
 
+#include "../MessageLoop.h"
 #include "COstrilon.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -21,11 +22,6 @@ inline juce::File dataFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Wendlowe")
         .getChildFile ("Ostrilon");
-}
-
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 // Counts the parameter changes the host hears of (setValueNotifyingHost).

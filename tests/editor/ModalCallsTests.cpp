@@ -106,7 +106,7 @@ TEST (RealModalCalls, MenuReturnsTheChosenItemOrZero)
     editor.setWantsKeyboardFocus (true);
     ScreenWindow onScreen (editor);
     editor.toFront (true);
-    ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }));
+    ASSERT_TRUE (messageloop::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
 
     juce::PopupMenu menu;
     menu.addItem (7, "Seven");

@@ -149,7 +149,7 @@ TEST_P (RenameTest, ReturnCommitsToTheEditBufferAndEscapeDiscards)
 
     textEditor->setText (c.typed, false);
     textEditor->keyPressed (juce::KeyPress (c.commitWithReturn ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-    ASSERT_TRUE (dialog_test::runMessageLoopUntil ([this] { return ! label().isBeingEdited(); })); // the key acts through a message
+    ASSERT_TRUE (messageloop::pumpUntil ([this] { return ! label().isBeingEdited(); }, 3000)); // the key acts through a message
 
     EXPECT_FALSE (label().isBeingEdited());
     EXPECT_EQ (nameOf (processor->editBuffer.name), c.expectedEditBufferName);

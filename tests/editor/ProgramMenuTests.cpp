@@ -555,7 +555,7 @@ TEST_F (ProgramMenuTest, QuestionPendingWhenTheEditorClosesDoesNothing)
     const auto bank = bankImage();
     runMenuCommand (ResetWholeBankItem);
     editor.reset();
-    dialog_test::runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (bankImage(), bank);
 }
 
