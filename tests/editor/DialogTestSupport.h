@@ -6,6 +6,7 @@
 // where they land.
 
 #include "../MessageLoop.h"
+#include "../plugin/TestHelpers.h"
 #include "ModalCalls.h"
 #include "PluginProcessor.h"
 
@@ -20,15 +21,7 @@
 
 namespace dialog_test
 {
-// The data folder every processor of this test process uses.
-inline juce::File dataFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Wendlowe")
-        .getChildFile ("Ostrilon");
-}
-
-inline juce::File settingsFile() { return dataFolder().getChildFile ("Settings.xml"); }
+inline juce::File settingsFile() { return testing_support::dataFolder().getChildFile ("Settings.xml"); }
 
 // Modal calls answered by the test. Each call is recorded; an unset answer
 // dismisses (menu 0, last button, cancelled chooser). Installs itself for
@@ -88,7 +81,7 @@ class ProcessorFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dataFolder().deleteRecursively();
+        testing_support::resetDataFolder();
         processor = std::make_unique<OstrilonAudioProcessor>();
     }
 

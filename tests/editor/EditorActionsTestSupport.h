@@ -4,6 +4,7 @@
 // calls answered by the test), a scratch folder for program and bank files,
 // record and file builders, and the overlay dialog as the user sees it.
 
+#include "../plugin/ProgramTestSupport.h"
 #include "DialogTestSupport.h"
 #include "PluginEditor.h"
 #include "ProgramRecord.h"
@@ -21,22 +22,8 @@ namespace editor_actions_test
 using Record = OstrilonAudioProcessor::PnxProgramStruct;
 constexpr int numParams = Ostrilonparam::NumParams;
 
-inline std::array<int, numParams> integerValues (OstrilonAudioProcessor& processor)
-{
-    std::array<int, numParams> values {};
-    for (int i = 0; i < numParams; ++i)
-        Ostrilonparam::toInteger (processor.params[(size_t) i]->getValue(), Ostrilonparam::FxParams[i].maxValue,
-                                  values[(size_t) i]);
-    return values;
-}
-
-inline std::array<int, numParams> tableDefaults()
-{
-    std::array<int, numParams> values {};
-    for (int i = 0; i < numParams; ++i)
-        values[(size_t) i] = Ostrilonparam::FxParams[i].defaultValue;
-    return values;
-}
+using programtest::integerValues;
+using programtest::tableDefaults;
 
 // Values that differ from the defaults in every parameter.
 inline std::array<int, numParams> distinctValues (int seed)

@@ -4,7 +4,7 @@
 
 using editor_test::EditorTest;
 using editor_test::HostNotifications;
-using editor_test::integerValue;
+using programtest::integerValue;
 
 TEST_F (EditorTest, KnobShowsTheFrameOfItsValue)
 {
