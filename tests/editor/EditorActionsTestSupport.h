@@ -129,6 +129,34 @@ protected:
                  d.btnCancel->isVisible() };
     }
 
+    juce::Label& label() { return editor->lblProgramName; }
+
+    // The dialog shows a notice: title, message and one button, okText.
+    void expectNotice (const juce::String& title, const juce::String& message, const juce::String& okText = "OK")
+    {
+        const auto shown = dialog();
+        EXPECT_TRUE (shown.visible);
+        EXPECT_EQ (shown.title, title);
+        EXPECT_EQ (shown.message, message);
+        EXPECT_EQ (shown.okText, okText);
+        EXPECT_FALSE (shown.cancelVisible);
+        EXPECT_FALSE (editor->innerDialog.isQuestionPending());
+    }
+
+    // The dialog asks a question: title, message, and the yesText and noText buttons.
+    void expectQuestion (const juce::String& title, const juce::String& message, const juce::String& yesText = "YES",
+                         const juce::String& noText = "NO")
+    {
+        const auto shown = dialog();
+        EXPECT_TRUE (shown.visible);
+        EXPECT_EQ (shown.title, title);
+        EXPECT_EQ (shown.message, message);
+        EXPECT_EQ (shown.okText, yesText);
+        EXPECT_EQ (editor->innerDialog.btnCancel->getButtonText(), noText);
+        EXPECT_TRUE (shown.cancelVisible);
+        EXPECT_TRUE (editor->innerDialog.isQuestionPending());
+    }
+
     // Answers the question on screen (YES / OK when yes) and waits until its
     // callback has run.
     void answerQuestion (bool yes)

@@ -12,8 +12,6 @@ namespace
 class ProgramMenuTest : public EditorFixture
 {
 protected:
-    juce::Label& label() { return editor->lblProgramName; }
-
     juce::MemoryBlock bankImage() const { return { processor->programs, sizeof (processor->programs) }; }
 
     juce::File writeProgramFile (const juce::String& name, const Record& record, size_t size = sizeof (Record))
@@ -39,29 +37,6 @@ protected:
         const auto file = scratch.getChildFile (name);
         EXPECT_TRUE (writeBytes (file, data.getData(), data.getSize()));
         return file;
-    }
-
-    void expectNotice (const juce::String& title, const juce::String& message)
-    {
-        const auto shown = dialog();
-        EXPECT_TRUE (shown.visible);
-        EXPECT_EQ (shown.title, title);
-        EXPECT_EQ (shown.message, message);
-        EXPECT_EQ (shown.okText, "OK");
-        EXPECT_FALSE (shown.cancelVisible);
-        EXPECT_FALSE (editor->innerDialog.isQuestionPending());
-    }
-
-    void expectQuestion (const juce::String& title, const juce::String& message)
-    {
-        const auto shown = dialog();
-        EXPECT_TRUE (shown.visible);
-        EXPECT_EQ (shown.title, title);
-        EXPECT_EQ (shown.message, message);
-        EXPECT_EQ (shown.okText, "YES");
-        EXPECT_EQ (editor->innerDialog.btnCancel->getButtonText(), "NO");
-        EXPECT_TRUE (shown.cancelVisible);
-        EXPECT_TRUE (editor->innerDialog.isQuestionPending());
     }
 
     void moveSomeKnobs()
