@@ -206,10 +206,10 @@ TEST_P (ImportBadProgramTest, SaysItWasNoProgramFileAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, ImportBadProgramTest,
-                          ::testing::Values (BadFileCase { "OneByteShort", 6695, true, true },
-                                             BadFileCase { "OneByteLong", 6697, true, true },
-                                             BadFileCase { "WrongMagic", 6696, false, true },
-                                             BadFileCase { "Missing", 6696, true, false }),
+                          ::testing::Values (BadFileCase { "OneByteShort", OstrilonAudioProcessor::programBytes - 1, true, true },
+                                             BadFileCase { "OneByteLong", OstrilonAudioProcessor::programBytes + 1, true, true },
+                                             BadFileCase { "WrongMagic", OstrilonAudioProcessor::programBytes, false, true },
+                                             BadFileCase { "Missing", OstrilonAudioProcessor::programBytes, true, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.what); });
 
 TEST_F (ProgramMenuTest, CancelledChooserEndsEveryFileCommandSilently)
@@ -351,10 +351,10 @@ TEST_P (ImportBadBankTest, SaysItWasNoBankFileAndKeepsTheBank)
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, ImportBadBankTest,
-                          ::testing::Values (BadFileCase { "OneByteShort", 857087, true, true },
-                                             BadFileCase { "OneProgram", 6696, true, true },
-                                             BadFileCase { "WrongMagic", 857088, false, true },
-                                             BadFileCase { "Missing", 857088, true, false }),
+                          ::testing::Values (BadFileCase { "OneByteShort", OstrilonAudioProcessor::bankBytes - 1, true, true },
+                                             BadFileCase { "OneProgram", OstrilonAudioProcessor::programBytes, true, true },
+                                             BadFileCase { "WrongMagic", OstrilonAudioProcessor::bankBytes, false, true },
+                                             BadFileCase { "Missing", OstrilonAudioProcessor::bankBytes, true, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.what); });
 
 //==============================================================================
