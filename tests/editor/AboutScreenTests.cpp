@@ -44,7 +44,7 @@ void closeGameWindow()
 {
     if (auto* window = EasterEggWindow::getOpenWindow())
         window->closeButtonPressed();
-    runMessageLoop (20);
+    messageloop::pump (20);
     Tetris = CTetris();
 }
 
@@ -141,7 +141,7 @@ protected:
     void showFully()
     {
         screen.Show();
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return screen.getAlpha() == 1.0f; }, 2000));
+        ASSERT_TRUE (messageloop::pumpUntil ([this] { return screen.getAlpha() == 1.0f; }, 2000));
     }
 
     juce::Component editor;
@@ -162,9 +162,9 @@ TEST_F (AboutScreenOnEditor, ShowSetsTheTextRaisesTheScreenAndFadesItIn)
     EXPECT_FLOAT_EQ (screen.getAlpha(), 0.0f);
 
     // Not done after a quarter of the time, done after it.
-    runMessageLoop (120);
+    messageloop::pump (120);
     EXPECT_LT (screen.getAlpha(), 1.0f);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.getAlpha() == 1.0f; }, 2000));
+    EXPECT_TRUE (messageloop::pumpUntil ([&] { return screen.getAlpha() == 1.0f; }, 2000));
 
     // Shown at full opacity: Show changes no opacity.
     editor.addAndMakeVisible (laterSibling);
@@ -199,7 +199,7 @@ TEST_F (AboutScreenOnEditor, PressesCloseTheScreenExceptOnTheVersionLine)
     screen.Show();
     EXPECT_TRUE (screen.isVisible());
     EXPECT_FLOAT_EQ (screen.getAlpha(), 0.0f);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return screen.getAlpha() == 1.0f; }, 2000));
+    EXPECT_TRUE (messageloop::pumpUntil ([&] { return screen.getAlpha() == 1.0f; }, 2000));
 }
 
 TEST_F (AboutScreenOnEditor, WhileShownNoClickReachesTheControlsBelow)
@@ -212,7 +212,7 @@ TEST_F (AboutScreenOnEditor, WhileShownNoClickReachesTheControlsBelow)
     EXPECT_EQ (clicks, 0);
     EXPECT_FALSE (screen.isVisible());
 
-    runMessageLoop (600); // the proxy has faded and gone
+    messageloop::pump (600); // the proxy has faded and gone
     Pointer::click (editor, { 300, 200 });
     EXPECT_EQ (clicks, 1);
 }
@@ -259,7 +259,7 @@ TEST_F (AboutScreenOnEditor, OnlyAPressIntoTheCornerOpensTheGameWindow)
             EXPECT_FALSE (Tetris.running) << "the game opens on its splash";
 
             // The game window stays while the about screen's fade ends.
-            runMessageLoop (600);
+            messageloop::pump (600);
             EXPECT_EQ (gameWindows(), windows);
             EXPECT_TRUE (window->isShowing());
         }
@@ -284,7 +284,7 @@ TEST_F (AboutScreenOnEditor, ASecondPressIntoTheCornerBringsTheOpenGameToTheFron
     ASSERT_FALSE (window->getScreenBounds().contains (screen.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)));
 
     // A game is under way.
-    ASSERT_TRUE (runMessageLoopUntil ([view] { return view->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (messageloop::pumpUntil ([view] { return view->hasKeyboardFocus (false); }, 3000));
     window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
     ASSERT_TRUE (Tetris.running);
     const auto* picture = LCD;
@@ -295,14 +295,14 @@ TEST_F (AboutScreenOnEditor, ASecondPressIntoTheCornerBringsTheOpenGameToTheFron
     cover.setAlwaysOnTop (true);
     cover.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     cover.setVisible (true);
-    runMessageLoop (50);
+    messageloop::pump (50);
     ASSERT_LT (desktopIndex (*window), desktopIndex (cover));
 
     BroughtToFront broughtToFront;
     window->addComponentListener (&broughtToFront);
     showFully();
     Pointer::click (screen, { 790, 420 });
-    runMessageLoop (50);
+    messageloop::pump (50);
 
     // The same window, in front again, with the same game: no second window.
     ASSERT_EQ (gameWindows(), std::vector<EasterEggWindow*> { window });
@@ -341,7 +341,7 @@ TEST_F (AboutScreenInTheEditor, GameWindowOutlivesTheEditorAndTheProcessor)
     editor = std::make_unique<OstrilonAudioProcessorEditor> (*processor);
     onScreen = std::make_unique<ScreenWindow> (*editor);
     editor->aboutScreen.Show();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return editor->aboutScreen.getAlpha() == 1.0f; }, 2000));
+    ASSERT_TRUE (messageloop::pumpUntil ([this] { return editor->aboutScreen.getAlpha() == 1.0f; }, 2000));
 
     Pointer::click (editor->aboutScreen, { 799, 429 });
     EXPECT_FALSE (editor->aboutScreen.isVisible());
@@ -349,7 +349,7 @@ TEST_F (AboutScreenInTheEditor, GameWindowOutlivesTheEditorAndTheProcessor)
     ASSERT_NE (window, nullptr);
     ASSERT_EQ (gameWindows().size(), 1u);
     auto* view = window->getView();
-    ASSERT_TRUE (runMessageLoopUntil ([view] { return view->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (messageloop::pumpUntil ([view] { return view->hasKeyboardFocus (false); }, 3000));
     window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
     ASSERT_TRUE (Tetris.running);
 
@@ -361,7 +361,7 @@ TEST_F (AboutScreenInTheEditor, GameWindowOutlivesTheEditorAndTheProcessor)
     ASSERT_EQ (EasterEggWindow::getOpenWindow(), window);
     EXPECT_TRUE (window->isShowing());
     const auto before = LCD->createCopy();
-    EXPECT_TRUE (runMessageLoopUntil ([&before]
+    EXPECT_TRUE (messageloop::pumpUntil ([&before]
     {
         for (int y = 0; y < LcdHeight; ++y)
             for (int x = 0; x < LcdWidth; ++x)

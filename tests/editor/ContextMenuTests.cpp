@@ -338,14 +338,19 @@ TEST_F (ContextMenuTest, AbortRestoreWaitsForACaptureUnderWay)
     modal.answerAlert = [&] (const juce::MessageBoxOptions&)
     {
         audio = std::thread ([&] { sendController (9, 99, 5); });
-        while (! captureHolding)
+        const auto giveUp = juce::Time::getMillisecondCounter() + 2000;
+        while (! captureHolding && juce::Time::getMillisecondCounter() < giveUp)
             std::this_thread::yield();
         return 1; // Abort
     };
     menu->PerformMidiLearnCommand (Dig_Rsz, StartMidiLearnItem);
-    audio.join();
+    const bool learnBoxOpened = audio.joinable();
+    if (learnBoxOpened)
+        audio.join();
     processor->midiLearnCaptureHook = nullptr;
 
+    ASSERT_TRUE (learnBoxOpened);
+    EXPECT_TRUE (captureHolding) << "the capture never reached the learn target";
     EXPECT_EQ (read (processor->midiMap[Dig_Rsz]), before);
 }
 

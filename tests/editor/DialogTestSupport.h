@@ -5,6 +5,8 @@
 // JUCE's own hit testing, click interception and modal blocking decide
 // where they land.
 
+#include "../MessageLoop.h"
+#include "../plugin/TestHelpers.h"
 #include "ModalCalls.h"
 #include "PluginProcessor.h"
 
@@ -19,29 +21,7 @@
 
 namespace dialog_test
 {
-// The data folder every processor of this test process uses.
-inline juce::File dataFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Wendlowe")
-        .getChildFile ("Ostrilon");
-}
-
-inline juce::File settingsFile() { return dataFolder().getChildFile ("Settings.xml"); }
-
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-// Runs the message loop until done() holds or the time is up; returns done().
-inline bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-    while (! done() && juce::Time::getMillisecondCounter() < end)
-        runMessageLoop (5);
-    return done();
-}
+inline juce::File settingsFile() { return testing_support::dataFolder().getChildFile ("Settings.xml"); }
 
 // Modal calls answered by the test. Each call is recorded; an unset answer
 // dismisses (menu 0, last button, cancelled chooser). Installs itself for
@@ -101,7 +81,7 @@ class ProcessorFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dataFolder().deleteRecursively();
+        testing_support::resetDataFolder();
         processor = std::make_unique<OstrilonAudioProcessor>();
     }
 
@@ -139,8 +119,8 @@ public:
         content.setTopLeftPosition (topLeft);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);
-        runMessageLoopUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
-        runMessageLoop (50);
+        messageloop::pumpUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; }, 3000);
+        messageloop::pump (50);
     }
 
     ~ScreenWindow()
@@ -164,7 +144,7 @@ public:
                        juce::ModifierKeys::Flags buttonAndKeys = juce::ModifierKeys::leftButtonModifier)
     {
         clickOnly (target, position, buttonAndKeys);
-        runMessageLoop (20);
+        messageloop::pump (20);
     }
 
     static void click (juce::Component& target)

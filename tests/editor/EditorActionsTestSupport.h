@@ -4,6 +4,7 @@
 // calls answered by the test), a scratch folder for program and bank files,
 // record and file builders, and the overlay dialog as the user sees it.
 
+#include "../plugin/ProgramTestSupport.h"
 #include "DialogTestSupport.h"
 #include "PluginEditor.h"
 #include "ProgramRecord.h"
@@ -23,22 +24,8 @@ namespace editor_actions_test
 using Record = OstrilonAudioProcessor::PnxProgramStruct;
 constexpr int numParams = Ostrilonparam::NumParams;
 
-inline std::array<int, numParams> integerValues (OstrilonAudioProcessor& processor)
-{
-    std::array<int, numParams> values {};
-    for (int i = 0; i < numParams; ++i)
-        Ostrilonparam::toInteger (processor.params[(size_t) i]->getValue(), Ostrilonparam::FxParams[i].maxValue,
-                                  values[(size_t) i]);
-    return values;
-}
-
-inline std::array<int, numParams> tableDefaults()
-{
-    std::array<int, numParams> values {};
-    for (int i = 0; i < numParams; ++i)
-        values[(size_t) i] = Ostrilonparam::FxParams[i].defaultValue;
-    return values;
-}
+using programtest::integerValues;
+using programtest::tableDefaults;
 
 // Values that differ from the defaults in every parameter.
 inline std::array<int, numParams> distinctValues (int seed)
@@ -164,6 +151,34 @@ protected:
                  d.btnCancel->isVisible() };
     }
 
+    juce::Label& label() { return editor->lblProgramName; }
+
+    // The dialog shows a notice: title, message and one button, okText.
+    void expectNotice (const juce::String& title, const juce::String& message, const juce::String& okText = "OK")
+    {
+        const auto shown = dialog();
+        EXPECT_TRUE (shown.visible);
+        EXPECT_EQ (shown.title, title);
+        EXPECT_EQ (shown.message, message);
+        EXPECT_EQ (shown.okText, okText);
+        EXPECT_FALSE (shown.cancelVisible);
+        EXPECT_FALSE (editor->innerDialog.isQuestionPending());
+    }
+
+    // The dialog asks a question: title, message, and the yesText and noText buttons.
+    void expectQuestion (const juce::String& title, const juce::String& message, const juce::String& yesText = "YES",
+                         const juce::String& noText = "NO")
+    {
+        const auto shown = dialog();
+        EXPECT_TRUE (shown.visible);
+        EXPECT_EQ (shown.title, title);
+        EXPECT_EQ (shown.message, message);
+        EXPECT_EQ (shown.okText, yesText);
+        EXPECT_EQ (editor->innerDialog.btnCancel->getButtonText(), noText);
+        EXPECT_TRUE (shown.cancelVisible);
+        EXPECT_TRUE (editor->innerDialog.isQuestionPending());
+    }
+
     // Answers the question on screen (YES / OK when yes) and waits until its
     // callback has run.
     void answerQuestion (bool yes)
@@ -171,7 +186,7 @@ protected:
         auto& d = editor->innerDialog;
         ASSERT_TRUE (d.isQuestionPending());
         d.buttonClicked (yes ? d.btnOk.get() : d.btnCancel.get());
-        ASSERT_TRUE (dialog_test::runMessageLoopUntil ([&d] { return ! d.isQuestionPending(); }));
+        ASSERT_TRUE (messageloop::pumpUntil ([&d] { return ! d.isQuestionPending(); }, 3000));
     }
 
     // The next chooser returns path (empty: cancelled).

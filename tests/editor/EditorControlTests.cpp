@@ -4,7 +4,7 @@
 
 using editor_test::EditorTest;
 using editor_test::HostNotifications;
-using editor_test::integerValue;
+using programtest::integerValue;
 
 TEST_F (EditorTest, KnobShowsTheFrameOfItsValue)
 {
@@ -113,7 +113,7 @@ TEST_F (EditorTest, RoutingButtonCyclesTheRoutingWithoutTellingTheHost)
     {
         SCOPED_TRACE (expected);
         e.btnRouting.triggerClick();
-        editor_test::runMessageLoop (30);
+        messageloop::pump (30);
         EXPECT_EQ (integerValue (*processor, Ostrilonparam::Routing), expected);
         EXPECT_EQ (processor->params[Ostrilonparam::Routing]->getValue(), Ostrilonparam::toNormalised (expected, 2));
 
@@ -131,7 +131,7 @@ TEST_F (EditorTest, RoutingButtonCyclesTheRoutingWithoutTellingTheHost)
     // A host value between the steps: 0.7 is routing 1, so the next press gives 2.
     processor->params[Ostrilonparam::Routing]->setValue (0.7f);
     e.btnRouting.triggerClick();
-    editor_test::runMessageLoop (30);
+    messageloop::pump (30);
     EXPECT_EQ (processor->params[Ostrilonparam::Routing]->getValue(), 1.0f);
 }
 

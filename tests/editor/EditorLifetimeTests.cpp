@@ -115,12 +115,12 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesWhileAudioRunsLeaksNothing)
     {
         std::unique_ptr<juce::AudioProcessorEditor> window (processor->createEditorIfNeeded());
         auto& e = dynamic_cast<OstrilonAudioProcessorEditor&> (*window);
-        editor_test::runMessageLoop (60); // at least one tick of the running timer
+        messageloop::pump (60); // at least one tick of the running timer
         e.uiTimer->timerCallback();
         const auto picture = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
         EXPECT_TRUE (picture.isValid());
         window.reset();
-        editor_test::runMessageLoop (5);
+        messageloop::pump (5);
         EXPECT_EQ (processor->getActiveEditor(), nullptr);
     };
 
@@ -134,7 +134,7 @@ TEST_F (EditorTest, OpeningAndClosingFiftyTimesWhileAudioRunsLeaksNothing)
         std::unique_ptr<juce::AudioProcessorEditor> open (processor->createEditorIfNeeded());
         oneEditor = liveHeapBytes() - withoutEditor;
     }
-    editor_test::runMessageLoop (5);
+    messageloop::pump (5);
 
     // The first openings may still settle what the process keeps once (more
     // so in the slower sanitizer builds); a leak grows with every opening, so

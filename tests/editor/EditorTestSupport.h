@@ -4,6 +4,8 @@
 // the UI timer, pointer events handed straight to a control, and a quiet
 // audio callback of the editor's processor.
 
+#include "../MessageLoop.h"
+#include "../plugin/ProgramTestSupport.h"
 #include "COstrilon.h"
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
@@ -16,18 +18,6 @@
 
 namespace editor_test
 {
-inline juce::File dataFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Wendlowe")
-        .getChildFile ("Ostrilon");
-}
-
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
 // Counts the parameter changes the host hears of (setValueNotifyingHost).
 struct HostNotifications : juce::AudioProcessorListener
 {
@@ -42,14 +32,6 @@ struct SliderCalls : juce::Slider::Listener
     void sliderValueChanged (juce::Slider*) override { ++calls; }
     int calls = 0;
 };
-
-// The parameter's integer value, as the engine receives it.
-inline int integerValue (OstrilonAudioProcessor& processor, int index)
-{
-    int value = -1;
-    Ostrilonparam::toInteger (processor.params[(size_t) index]->getValue(), Ostrilonparam::FxParams[index].maxValue, value);
-    return value;
-}
 
 // A press, drag and release of the left button as the slider's peer would
 // pass them on, at positions in the slider's own pixels.
@@ -80,7 +62,7 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dataFolder().deleteRecursively();
+        testing_support::resetDataFolder();
         processor = std::make_unique<OstrilonAudioProcessor>();
     }
 

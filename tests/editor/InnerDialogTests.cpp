@@ -1,6 +1,7 @@
 // The overlay dialog: its layout as the editor places it, notices, questions
 // and their answers, fading, and questions that meet one another.
 
+#include "../MessageLoop.h"
 #include "InnerDialog.h"
 #include "WidgetTestSupport.h"
 
@@ -33,7 +34,7 @@ protected:
     {
         // Ends what this test left waiting while the answer lists still exist.
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        runMessageLoop (20);
+        messageloop::pump (20);
     }
 
     // A callback made as the editor's callers make theirs, recording each answer.
@@ -42,7 +43,7 @@ protected:
         return juce::ModalCallbackFunction::create ([&into] (int result) { into.push_back (result); });
     }
 
-    void waitForFadeIn() { runMessageLoop (InnerDialog::fadeMilliseconds + 150); }
+    void waitForFadeIn() { messageloop::pump (InnerDialog::fadeMilliseconds + 150); }
 
     std::vector<int> answers, first, second, third; // outlive the dialog and its callbacks
     juce::Component window;
@@ -118,7 +119,7 @@ TEST_F (InnerDialogTest, NoticeShowsOneCentredButtonAndLeavesTheWindowUsable)
 
     click (*dialog.btnOk);
     EXPECT_FALSE (dialog.isVisible());
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_FALSE (dialog.isVisible());
 }
 
@@ -163,7 +164,7 @@ TEST_F (InnerDialogTest, EachAnswerReachesTheCallbackOnceAfterTheClick)
         EXPECT_FALSE (dialog.isVisible());
         EXPECT_FALSE (dialog.isCurrentlyModal());
 
-        runMessageLoop (50);
+        messageloop::pump (50);
         EXPECT_EQ (answers, std::vector<int> { c.answer });
         EXPECT_FALSE (dialog.isQuestionPending());
         EXPECT_FALSE (knob.isCurrentlyBlockedByAnotherModalComponent());
@@ -178,10 +179,10 @@ TEST_F (InnerDialogTest, DoubleClicksAndClicksWhileFadingOutAnswerOnce)
     click (*dialog.btnOk);
     click (*dialog.btnOk);    // second click of a double click
     click (*dialog.btnCancel);
-    runMessageLoop (50);      // the fade-out is still running
+    messageloop::pump (50);      // the fade-out is still running
     click (*dialog.btnCancel);
     click (*dialog.btnOk);
-    runMessageLoop (300);
+    messageloop::pump (300);
 
     EXPECT_EQ (answers, std::vector<int> { 1 });
 }
@@ -199,7 +200,7 @@ TEST_F (InnerDialogTest, FadesInFromTransparentOnlyWhenItWasHidden)
 
     click (*dialog.btnOk);
     EXPECT_FALSE (dialog.isVisible());
-    runMessageLoop (InnerDialog::fadeMilliseconds + 100);
+    messageloop::pump (InnerDialog::fadeMilliseconds + 100);
 
     dialog.Show ("Three", "third", "OK", "CANCEL", nullptr);
     EXPECT_TRUE (dialog.isVisible());
@@ -228,7 +229,7 @@ TEST_F (InnerDialogTest, PaintsADarkPanelAndComesAboveItsSiblingsWithoutSkipping
     EXPECT_EQ (panel.getAlpha(), 0xF0);
     EXPECT_NEAR (panel.getRed(), 0x10, 1);
 
-    runMessageLoop (20);
+    messageloop::pump (20);
     EXPECT_EQ (window.getChildComponent (window.getNumChildComponents() - 1), &dialog);
     window.removeChildComponent (&block);
 }
@@ -244,15 +245,15 @@ TEST_F (InnerDialogTest, ASecondQuestionWaitsUntilTheFirstIsAnswered)
     EXPECT_EQ (dialog.lblTitle->getText(), "First");
     EXPECT_EQ (dialog.btnOk->getButtonText(), "YES");
     click (*dialog.btnOk);
-    runMessageLoop (150);
+    messageloop::pump (150);
     click (*dialog.btnOk); // the second click of a double click
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (first, std::vector<int> { 1 });
     EXPECT_TRUE (second.empty());
     EXPECT_FALSE (dialog.isVisible()); // the second has not appeared yet
 
     // Then the second appears on its own, longer than a double click later.
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 100);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 100);
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_TRUE (dialog.isCurrentlyModal());
     EXPECT_EQ (dialog.getNumQueued(), 0);
@@ -263,7 +264,7 @@ TEST_F (InnerDialogTest, ASecondQuestionWaitsUntilTheFirstIsAnswered)
     EXPECT_TRUE (second.empty());
 
     click (*dialog.btnCancel);
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (first, std::vector<int> { 1 });
     EXPECT_EQ (second, std::vector<int> { 0 });
 }
@@ -278,7 +279,7 @@ TEST_F (InnerDialogTest, ANoticeDuringAQuestionWaitsAndDoesNotTakeTheQuestionsBu
     EXPECT_EQ (dialog.btnOk->getX(), 330);
 
     click (*dialog.btnCancel);
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 200);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (answers, std::vector<int> { 0 });
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_FALSE (dialog.isCurrentlyModal());
@@ -287,7 +288,7 @@ TEST_F (InnerDialogTest, ANoticeDuringAQuestionWaitsAndDoesNotTakeTheQuestionsBu
     EXPECT_EQ (dialog.btnOk->getX(), 240);
 
     click (*dialog.btnOk);
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (answers, std::vector<int> { 0 });
 }
 
@@ -299,17 +300,17 @@ TEST_F (InnerDialogTest, ItemsWaitingBehindANoticeFromTheQueueFollowItsDismissal
     ASSERT_EQ (dialog.getNumQueued(), 2);
 
     click (*dialog.btnOk);
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 200);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (dialog.lblTitle->getText(), "N2");
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 200);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (dialog.lblTitle->getText(), "N2"); // stays until dismissed
 
     click (*dialog.btnOk);
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 200);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (dialog.lblTitle->getText(), "Q3");
     EXPECT_TRUE (dialog.isCurrentlyModal());
     click (*dialog.btnOk);
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (first, std::vector<int> { 1 });
     EXPECT_EQ (third, std::vector<int> { 1 });
 }
@@ -320,12 +321,12 @@ TEST_F (InnerDialogTest, AQuestionEndedFromOutsideAnswersZeroAndLeavesTheScreen)
     dialog.Show ("Second", "second question", "YES", "NO", recordInto (second));
 
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (first, std::vector<int> { 0 });
     EXPECT_FALSE (dialog.isVisible());
 
     click (*dialog.btnOk); // a stray click on the hidden first question answers nothing
-    runMessageLoop (juce::MouseEvent::getDoubleClickTimeout() + 200);
+    messageloop::pump (juce::MouseEvent::getDoubleClickTimeout() + 200);
     EXPECT_EQ (first, std::vector<int> { 0 });
     EXPECT_EQ (dialog.lblTitle->getText(), "Second");
     EXPECT_TRUE (second.empty());
@@ -339,7 +340,7 @@ TEST_F (InnerDialogTest, CallbackShowingANoticeShowsItAtOnce)
             dialog.Show ("Done.", "It is done.", "OK", "CANCEL", nullptr);
     }));
     click (*dialog.btnOk);
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_EQ (dialog.lblTitle->getText(), "Done.");
     EXPECT_EQ (dialog.getNumQueued(), 0);
@@ -359,7 +360,7 @@ TEST (InnerDialogLifetime, DestroyingTheDialogEndsEveryWaitingQuestionWithZero)
         dialog.Show ("Second", "second", "YES", "NO",
                      juce::ModalCallbackFunction::create ([&waiting] (int r) { waiting.push_back (r); }));
     }
-    runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (onScreen, std::vector<int> { 0 });
     EXPECT_EQ (waiting, std::vector<int> { 0 });
 }

@@ -32,20 +32,28 @@ juce::Button* buttonWithText (juce::Component& root, const juce::String& text)
     return findDescendant<juce::Button> (root, [&] (juce::Button& b) { return b.getButtonText() == text; });
 }
 
+// Runs action once a modal component of the wanted kind is up; until then
+// it looks again a little later, posting a copy of itself.
+template <typename ComponentType>
+struct ActWhenModal
+{
+    std::function<void (ComponentType&)> action;
+
+    void operator()() const
+    {
+        if (auto* modal = dynamic_cast<ComponentType*> (topModal()); modal != nullptr && modal->isShowing())
+            action (*modal);
+        else
+            juce::Timer::callAfterDelay (20, *this);
+    }
+};
+
 // Runs action inside the modal loop that is about to start, once a modal
 // component of the wanted kind is up.
 template <typename ComponentType>
 void whenModal (std::function<void (ComponentType&)> action)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [action, attempt]
-    {
-        if (auto* modal = dynamic_cast<ComponentType*> (topModal()); modal != nullptr && modal->isShowing())
-            action (*modal);
-        else
-            juce::Timer::callAfterDelay (20, *attempt);
-    };
-    juce::Timer::callAfterDelay (50, *attempt);
+    juce::Timer::callAfterDelay (50, ActWhenModal<ComponentType> { std::move (action) });
 }
 
 juce::MessageBoxOptions box (int numButtons)
@@ -98,7 +106,7 @@ TEST (RealModalCalls, MenuReturnsTheChosenItemOrZero)
     editor.setWantsKeyboardFocus (true);
     ScreenWindow onScreen (editor);
     editor.toFront (true);
-    ASSERT_TRUE (runMessageLoopUntil ([] { return juce::Process::isForegroundProcess(); }));
+    ASSERT_TRUE (messageloop::pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
 
     juce::PopupMenu menu;
     menu.addItem (7, "Seven");

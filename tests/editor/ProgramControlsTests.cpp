@@ -49,8 +49,6 @@ protected:
         EditorFixture::TearDown();
     }
 
-    juce::Label& label() { return editor->lblProgramName; }
-
     // Selects a program as the host would and lets the label follow.
     void select (int program)
     {
@@ -149,7 +147,7 @@ TEST_P (RenameTest, ReturnCommitsToTheEditBufferAndEscapeDiscards)
 
     textEditor->setText (c.typed, false);
     textEditor->keyPressed (juce::KeyPress (c.commitWithReturn ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
-    ASSERT_TRUE (dialog_test::runMessageLoopUntil ([this] { return ! label().isBeingEdited(); })); // the key acts through a message
+    ASSERT_TRUE (messageloop::pumpUntil ([this] { return ! label().isBeingEdited(); }, 3000)); // the key acts through a message
 
     EXPECT_FALSE (label().isBeingEdited());
     EXPECT_EQ (nameOf (processor->editBuffer.name), c.expectedEditBufferName);
@@ -290,13 +288,7 @@ TEST_F (ProgramControlsTest, WriteStoresTheLiveProgramIntoTheCurrentSlotAndTheBa
                             &record, sizeof (record)),
                0);
 
-    const auto shown = dialog();
-    EXPECT_TRUE (shown.visible);
-    EXPECT_EQ (shown.title, "Program stored.");
-    EXPECT_EQ (shown.message, "Program <<Stored Name>> Stored to location n. 5");
-    EXPECT_EQ (shown.okText, "Cool.");
-    EXPECT_FALSE (shown.cancelVisible);
-    EXPECT_FALSE (editor->innerDialog.isQuestionPending());
+    expectNotice ("Program stored.", "Program <<Stored Name>> Stored to location n. 5", "Cool.");
 }
 
 TEST_F (ProgramControlsTest, WriteIntoTheFirstSlotCutsLongNamesAndCountsFromZero)
@@ -321,11 +313,7 @@ TEST_F (ProgramControlsTest, WriteThatCannotReachTheDiskSaysSoAndKeepsTheSlotInM
 
     EXPECT_EQ (nameOf (processor->programs[9].name), "Kept In Memory");
     EXPECT_EQ (processor->getCurrentProgram(), 9);
-    const auto shown = dialog();
-    EXPECT_TRUE (shown.visible);
-    EXPECT_EQ (shown.title, "Program not stored.");
-    EXPECT_EQ (shown.message, "There was an error trying to write the requested file.");
-    EXPECT_EQ (shown.okText, "OK");
+    expectNotice ("Program not stored.", "There was an error trying to write the requested file.");
 
     juce::MemoryBlock after;
     ASSERT_TRUE (defaultBank.loadFileAsData (after));

@@ -14,8 +14,6 @@ namespace
 class ProgramMenuTest : public EditorFixture
 {
 protected:
-    juce::Label& label() { return editor->lblProgramName; }
-
     juce::MemoryBlock bankImage() const { return { processor->programs, sizeof (processor->programs) }; }
 
     juce::File writeProgramFile (const juce::String& name, const Record& record, size_t size = sizeof (Record))
@@ -41,29 +39,6 @@ protected:
         const auto file = scratch.getChildFile (name);
         EXPECT_TRUE (writeBytes (file, data.getData(), data.getSize()));
         return file;
-    }
-
-    void expectNotice (const juce::String& title, const juce::String& message)
-    {
-        const auto shown = dialog();
-        EXPECT_TRUE (shown.visible);
-        EXPECT_EQ (shown.title, title);
-        EXPECT_EQ (shown.message, message);
-        EXPECT_EQ (shown.okText, "OK");
-        EXPECT_FALSE (shown.cancelVisible);
-        EXPECT_FALSE (editor->innerDialog.isQuestionPending());
-    }
-
-    void expectQuestion (const juce::String& title, const juce::String& message)
-    {
-        const auto shown = dialog();
-        EXPECT_TRUE (shown.visible);
-        EXPECT_EQ (shown.title, title);
-        EXPECT_EQ (shown.message, message);
-        EXPECT_EQ (shown.okText, "YES");
-        EXPECT_EQ (editor->innerDialog.btnCancel->getButtonText(), "NO");
-        EXPECT_TRUE (shown.cancelVisible);
-        EXPECT_TRUE (editor->innerDialog.isQuestionPending());
     }
 
     void moveSomeKnobs()
@@ -233,10 +208,10 @@ TEST_P (ImportBadProgramTest, SaysItWasNoProgramFileAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, ImportBadProgramTest,
-                          ::testing::Values (BadFileCase { "OneByteShort", 6695, true, true },
-                                             BadFileCase { "OneByteLong", 6697, true, true },
-                                             BadFileCase { "WrongMagic", 6696, false, true },
-                                             BadFileCase { "Missing", 6696, true, false }),
+                          ::testing::Values (BadFileCase { "OneByteShort", OstrilonAudioProcessor::programBytes - 1, true, true },
+                                             BadFileCase { "OneByteLong", OstrilonAudioProcessor::programBytes + 1, true, true },
+                                             BadFileCase { "WrongMagic", OstrilonAudioProcessor::programBytes, false, true },
+                                             BadFileCase { "Missing", OstrilonAudioProcessor::programBytes, true, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.what); });
 
 TEST_F (ProgramMenuTest, CancelledChooserEndsEveryFileCommandSilently)
@@ -378,10 +353,10 @@ TEST_P (ImportBadBankTest, SaysItWasNoBankFileAndKeepsTheBank)
 }
 
 INSTANTIATE_TEST_SUITE_P (Files, ImportBadBankTest,
-                          ::testing::Values (BadFileCase { "OneByteShort", 857087, true, true },
-                                             BadFileCase { "OneProgram", 6696, true, true },
-                                             BadFileCase { "WrongMagic", 857088, false, true },
-                                             BadFileCase { "Missing", 857088, true, false }),
+                          ::testing::Values (BadFileCase { "OneByteShort", OstrilonAudioProcessor::bankBytes - 1, true, true },
+                                             BadFileCase { "OneProgram", OstrilonAudioProcessor::programBytes, true, true },
+                                             BadFileCase { "WrongMagic", OstrilonAudioProcessor::bankBytes, false, true },
+                                             BadFileCase { "Missing", OstrilonAudioProcessor::bankBytes, true, false }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.what); });
 
 //==============================================================================
@@ -585,7 +560,7 @@ TEST_F (ProgramMenuTest, QuestionPendingWhenTheEditorClosesDoesNothing)
     const auto bank = bankImage();
     runMenuCommand (ResetWholeBankItem);
     editor.reset();
-    dialog_test::runMessageLoop (50);
+    messageloop::pump (50);
     EXPECT_EQ (bankImage(), bank);
 }
 

@@ -126,7 +126,7 @@ TEST_F (SettingsPanelTest, OpeningShowsTheSettingsWithoutChangingOrWritingThem)
     EXPECT_EQ (panel.getCloseButton().getButtonText(), "Close");
     EXPECT_EQ (panel.getCloseButton().getBounds(), juce::Rectangle<int> (420, 1, 60, 22));
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return panel.getAlpha() == 1.0f; }, 1000));
+    EXPECT_TRUE (messageloop::pumpUntil ([&] { return panel.getAlpha() == 1.0f; }, 1000));
     EXPECT_EQ (settingsOf (*processor), (std::array<int, 3> { 0, 1, 7 }));
     EXPECT_FALSE (settingsFile().exists());
 }

@@ -36,7 +36,7 @@ TEST_F (EditorTest, TimerMovesEveryControlWithoutCallingTheListeners)
         processor->params[(size_t) index]->setValue (index == Ostrilonparam::Routing ? 0.5f : (float) index / 32.0f);
 
     // Within one period of the running timer.
-    editor_test::runMessageLoop (120);
+    messageloop::pump (120);
 
     for (int index = 0; index < Ostrilonparam::NumParams - 1; ++index)
         EXPECT_EQ (e.knobs[(size_t) index].getValue(), (double) index / 32.0) << index;

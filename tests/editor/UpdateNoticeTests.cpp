@@ -44,13 +44,7 @@ TEST_F (UpdateNoticeTest, NewerVersionAsksAndYesOpensTheDownloadPageOnce)
     publish (UpdateStatus::Available, availableMessage);
     editor->ShowUpdateInfo();
 
-    const auto shown = dialog();
-    EXPECT_TRUE (shown.visible);
-    EXPECT_EQ (shown.title, "Version Information.");
-    EXPECT_EQ (shown.message, availableMessage + "\nDo you wish to download the update?");
-    EXPECT_EQ (shown.okText, "Yes");
-    EXPECT_EQ (editor->innerDialog.btnCancel->getButtonText(), "No");
-    EXPECT_TRUE (shown.cancelVisible);
+    expectQuestion ("Version Information.", availableMessage + "\nDo you wish to download the update?", "Yes", "No");
     EXPECT_EQ (status(), UpdateStatus::None);
     EXPECT_TRUE (calls.launched.empty()) << "nothing opens before the answer";
 
@@ -87,13 +81,7 @@ TEST_P (UpdateResultNoticeTest, ShowsTheResultOnceWithOneOkButton)
 
     editor->ShowUpdateInfo();
 
-    const auto shown = dialog();
-    EXPECT_TRUE (shown.visible);
-    EXPECT_EQ (shown.title, c.title);
-    EXPECT_EQ (shown.message, c.message);
-    EXPECT_EQ (shown.okText, "OK");
-    EXPECT_FALSE (shown.cancelVisible);
-    EXPECT_FALSE (editor->innerDialog.isQuestionPending());
+    expectNotice (c.title, c.message);
     EXPECT_EQ (status(), UpdateStatus::None);
 
     editor->innerDialog.buttonClicked (editor->innerDialog.btnOk.get());

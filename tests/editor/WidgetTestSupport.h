@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the widget tests: pictures built in memory, snapshots, mouse
-// events handed straight to a component, and a short run of the message loop.
+// events handed straight to a component.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -75,10 +75,5 @@ inline void click (juce::Component& c)
     mouseEnter (c);
     mouseDown (c);
     mouseUp (c);
-}
-
-inline void runMessageLoop (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 } // namespace widget_test

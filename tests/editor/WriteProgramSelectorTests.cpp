@@ -144,7 +144,7 @@ TEST_F (WriteProgramSelectorTest, FadesInOver150Milliseconds)
     {
         EXPECT_TRUE (selector.isVisible());
         EXPECT_FLOAT_EQ (selector.getAlpha(), 0.0f);
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return selector.getAlpha() == 1.0f; }, 1000));
+        EXPECT_TRUE (messageloop::pumpUntil ([&] { return selector.getAlpha() == 1.0f; }, 1000));
         selector.buttonClicked (&selector.getCancelButton());
         return 0;
     };

@@ -4,6 +4,7 @@
 // seed for the bag, helpers to read cells back from the picture, and for the
 // window tests the message loop and the splash check.
 
+#include "../MessageLoop.h"
 #include "BMP_Tetris.h"
 #include "CTetris.h"
 #include "LcdSurface.h"
@@ -61,11 +62,7 @@ inline bool lcdShowsSplash()
     return true;
 }
 
-// Runs the message loop for a while.
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+using messageloop::pump;
 
 // The cells of the board area (x 0..15, y 0..19) whose middle pixel is not the background.
 inline CellSet drawnCells (int firstColumn = 1, int lastColumn = 14, int firstRow = 0, int lastRow = 18)

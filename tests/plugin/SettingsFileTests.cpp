@@ -2,6 +2,7 @@
 // and the exact bytes SaveGlobals writes.
 
 #include "TestHelpers.h"
+#include "XmlInput.h"
 
 #include <climits>
 #include <string>
@@ -90,7 +91,7 @@ TEST_F (SettingsFileTest, ConstructorReadsWhatTheFileSays)
         { "deep nesting", deepNesting (50000), { 1, 1, 0 } },
         { "nested deeper than any settings file", "<OTLSETTINGS>" + setting ("glb_rpc", "1") + juce::String::repeatedString ("<a>", 300)
                                                       + juce::String::repeatedString ("</a>", 300) + "</OTLSETTINGS>", { 1, 1, 0 } },
-        { "over a mebibyte", expectedFile (0, 0, 1) + juce::String::repeatedString (" ", 1 << 20), { 1, 1, 0 } },
+        { "over a mebibyte", expectedFile (0, 0, 1) + juce::String::repeatedString (" ", (int) xmlinput::maxTextBytes), { 1, 1, 0 } },
     };
 
     for (const auto& c : cases)
@@ -181,7 +182,7 @@ TEST_F (SettingsFileTest, APipeInPlaceOfTheFileIsNotWaitedFor)
 TEST_F (SettingsFileTest, LargestFilesAreReadQuickly)
 {
     const std::string setting = "<SETTING ID=\"glb_rpc\" Value=\"1\">Receive MIDI Program</SETTING>";
-    const size_t limit = 1 << 20;
+    const size_t limit = xmlinput::maxTextBytes;
     // head, then as many units as fit, then tail; the unit may count.
     const auto fill = [limit] (const std::string& head, const std::function<std::string (int)>& unit, const std::string& tail) {
         std::string text = head;

@@ -1,6 +1,7 @@
 // The state block the host keeps with its project.
 
 #include "ProgramTestSupport.h"
+#include "XmlInput.h"
 
 #include <random>
 
@@ -464,7 +465,7 @@ TEST_F (StateTest, LargestStatesAreRestoredQuickly)
     const auto values = distinctValues (1);
     const auto valid = stateXml ("<PROGRAM NAME=\"Large\" NUMBER=\"2\"/>", values);
     const auto head = valid.upToLastOccurrenceOf ("</OTLPRESET>", false, false).toStdString();
-    const size_t limit = 1 << 20;
+    const size_t limit = xmlinput::maxTextBytes;
     const auto filled = [&] (const std::string& unit) {
         std::string text = head;
         while (text.size() + unit.size() + 12 <= limit)

@@ -1,9 +1,10 @@
 #pragma once
-// Keeping the host's message loop running while a test waits. The hosted
-// plug-in's window, timers and input all run on this loop (through the VST3
-// run loop the host lends the plug-in), so a test never sleeps: it pumps.
+// Keeping the message loop running while a test waits. Windows, timers,
+// asynchronous messages and input all run on this loop (for a hosted plug-in
+// through the VST3 run loop the host lends it), so a test never sleeps: it
+// pumps.
 //
-// Threads: the message thread (the test's own thread in the window tests).
+// Threads: the message thread (the test's own thread).
 
 #include <juce_events/juce_events.h>
 
