@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -90,24 +88,6 @@ protected:
     std::unique_ptr<OstrilonAudioProcessor> processor;
 };
 
-// X errors are logged and ignored, as JUCE does for an application of its
-// own; without this the first harmless error (a property atom that a bare X
-// server without window manager lacks) ends the test program.
-inline void ignoreXErrors()
-{
-    static const bool installed = []
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-        auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-        auto* set = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
-        if (set != nullptr)
-            set ([] (void*, void*) { return 0; });
-        return set != nullptr;
-    }();
-    ASSERT_TRUE (installed);
-}
-
 // A top-level window on the screen holding content at its own size.
 class ScreenWindow
 {
@@ -115,7 +95,6 @@ public:
     explicit ScreenWindow (juce::Component& contentToShow, juce::Point<int> topLeft = { 50, 50 })
         : content (contentToShow)
     {
-        ignoreXErrors();
         content.setTopLeftPosition (topLeft);
         content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         content.setVisible (true);

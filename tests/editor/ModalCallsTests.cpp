@@ -67,7 +67,6 @@ juce::MessageBoxOptions box (int numButtons)
 
 TEST (RealModalCalls, AlertBoxAnswersWithTheIndexOfTheButtonPressed)
 {
-    ignoreXErrors();
     for (int numButtons = 1; numButtons <= 3; ++numButtons)
         for (int pressed = 0; pressed < numButtons; ++pressed)
         {
@@ -84,7 +83,6 @@ TEST (RealModalCalls, AlertBoxAnswersWithTheIndexOfTheButtonPressed)
 
 TEST (RealModalCalls, EscapeAnswersWithTheLastButton)
 {
-    ignoreXErrors();
     for (int numButtons = 2; numButtons <= 3; ++numButtons)
     {
         whenModal<juce::AlertWindow> ([] (juce::AlertWindow& alert)
@@ -133,7 +131,6 @@ class RealFileChooser : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ignoreXErrors();
         folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("ostrilon-chooser", "");
         ASSERT_TRUE (folder.createDirectory());
         ASSERT_TRUE (folder.getChildFile ("existing.xml").replaceWithText ("<x/>"));
