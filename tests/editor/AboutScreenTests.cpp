@@ -321,14 +321,14 @@ TEST_F (AboutScreenOnEditor, ASecondPressIntoTheCornerBringsTheOpenGameToTheFron
 // The real editor: the game window belongs to nobody, so it stays open and
 // goes on playing when the editor closes and its processor is deleted (as
 // long as the framework runs), until its close button is pressed.
-class AboutScreenInTheEditor : public ProcessorFixture
+class AboutScreenInTheEditor : public ProcessorTest
 {
 protected:
     void TearDown() override
     {
         onScreen.reset();
         editor.reset();
-        ProcessorFixture::TearDown();
+        ProcessorTest::TearDown();
         closeGameWindow();
     }
 

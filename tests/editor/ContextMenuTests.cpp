@@ -74,19 +74,19 @@ std::vector<int> tickedIds (const juce::PopupMenu& menu)
     return ids;
 }
 
-class ContextMenuTest : public ProcessorFixture
+class ContextMenuTest : public ProcessorTest
 {
 protected:
     void SetUp() override
     {
-        ProcessorFixture::SetUp();
+        ProcessorTest::SetUp();
         menu = std::make_unique<CContextMenu> (processor.get());
     }
 
     void TearDown() override
     {
         menu.reset();
-        ProcessorFixture::TearDown();
+        ProcessorTest::TearDown();
     }
 
     void sendController (int channel, int number, int value)

@@ -1,9 +1,9 @@
 #pragma once
-// Helpers for the dialog tests: a processor on a fresh data folder, a fake
-// of the modal calls that answers as a person would, windows on the
-// (virtual) screen, and pointer events handed to a window's peer, so that
-// JUCE's own hit testing, click interception and modal blocking decide
-// where they land.
+// Helpers for the dialog tests: a fake of the modal calls that answers as a
+// person would, windows on the (virtual) screen, and pointer events handed to
+// a window's peer, so that JUCE's own hit testing, click interception and
+// modal blocking decide where they land. (A processor on a fresh data folder
+// is the processor tests' ProcessorTest.)
 
 #include "../MessageLoop.h"
 #include "../plugin/TestHelpers.h"
@@ -71,21 +71,6 @@ public:
 
 private:
     ScopedOverride scope { *this };
-};
-
-// A processor built on a fresh data folder.
-class ProcessorFixture : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        testing_support::resetDataFolder();
-        processor = std::make_unique<OstrilonAudioProcessor>();
-    }
-
-    void TearDown() override { processor.reset(); }
-
-    std::unique_ptr<OstrilonAudioProcessor> processor;
 };
 
 // A top-level window on the screen holding content at its own size.

@@ -101,12 +101,12 @@ inline bool writeBytes (const juce::File& file, const void* data, size_t size)
 // The processor and its editor. Modal calls go to `calls`; the background
 // update check that every fresh data folder starts has ended before the
 // editor opens, so the update status is the test's own.
-class EditorFixture : public dialog_test::ProcessorFixture
+class EditorFixture : public ProcessorTest
 {
 protected:
     void SetUp() override
     {
-        ProcessorFixture::SetUp();
+        ProcessorTest::SetUp();
         ASSERT_TRUE (updatecheck::testseams::waitForBackgroundChecks (20000));
         processor->updateState->take();
         editor = std::make_unique<OstrilonAudioProcessorEditor> (*processor);
@@ -120,7 +120,7 @@ protected:
     void TearDown() override
     {
         editor.reset();
-        ProcessorFixture::TearDown();
+        ProcessorTest::TearDown();
         scratch.setReadOnly (false, true);
         scratch.deleteRecursively();
     }

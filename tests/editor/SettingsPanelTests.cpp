@@ -42,12 +42,12 @@ int countPanels (const juce::Component& parent)
     return panels;
 }
 
-class SettingsPanelTest : public ProcessorFixture
+class SettingsPanelTest : public ProcessorTest
 {
 protected:
     void SetUp() override
     {
-        ProcessorFixture::SetUp();
+        ProcessorTest::SetUp();
         host.setSize (800, 430);
         editor.setBounds (0, 0, 800, 430);
         host.addAndMakeVisible (editor);
@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         settingsPanel.reset();
-        ProcessorFixture::TearDown();
+        ProcessorTest::TearDown();
     }
 
     PnxSettingsPanel::EditorLink link()
