@@ -3,6 +3,7 @@
 // the first and shuts down with the last): it opens the game window, starts
 // a game, and ends without closing the window.
 
+#include "../ApplicationLife.h"
 #include "EasterEggWindow.h"
 #include "GameTestSupport.h"
 #include "LCD_Simulator.h"
@@ -21,43 +22,27 @@ struct Seen
 
 Seen seen;
 
-class GameThenShutdown : public juce::JUCEApplication
+// Opens the game window, starts a game and returns with the window still
+// open; the application then quits.
+int openTheGameAndStartPlaying()
 {
-public:
-    const juce::String getApplicationName() override { return "OstrilonGameShutdownTest"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    auto* window = EasterEggWindow::openOrBringToFront();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    seen.windowOpened = window != nullptr && window->isShowing();
+    seen.splashShown = LCD != nullptr && lcdShowsSplash();
+    if (! seen.windowOpened)
+        return 0;
 
-    void initialise (const juce::String&) override
-    {
-        auto* window = EasterEggWindow::openOrBringToFront();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        seen.windowOpened = window != nullptr && window->isShowing();
-        seen.splashShown = LCD != nullptr && lcdShowsSplash();
-        if (! seen.windowOpened)
-        {
-            quit();
-            return;
-        }
-
-        window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-        seen.gameRan = Tetris.running && Tetris.frameCounter > 0;
-
-        quit(); // with the game window still open
-    }
-
-    void shutdown() override {}
-};
-
-juce::JUCEApplicationBase* createGameThenShutdown() { return new GameThenShutdown(); }
+    window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::spaceKey));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    seen.gameRan = Tetris.running && Tetris.frameCounter > 0;
+    return 0;
+}
 
 void runOneFrameworkLife()
 {
     seen = {};
-    juce::JUCEApplicationBase::createInstance = &createGameThenShutdown;
-    juce::JUCEApplicationBase::main();
-    juce::JUCEApplicationBase::createInstance = nullptr;
+    applicationlife::run (&openTheGameAndStartPlaying);
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "ScreenGrab.h"
 #include "XInput.h"
 
+#include "ApplicationLife.h"
 #include "FreshTestHome.h"
 
 #include <gtest/gtest.h>
@@ -43,68 +44,43 @@ int threadsOfThisProcess()
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
-class HostLife : public juce::JUCEApplication
+// One life of the host: the plug-in loaded, its editor opened, the game
+// opened and started, the editor closed, the plug-in deleted with the game
+// still open. The application then quits; its framework shuts down after that.
+void liveOneHostLife()
 {
-public:
-    const juce::String getApplicationName() override { return "Ostrilon game unload tests"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    bool moreThanOneInstanceAllowed() override { return true; }
+    HostedEditorSession host (editorTopLeft, restingPointer);
+    host.open();
+    if (! host.isOpen())
+        return;
 
-    // The life runs here, pumping the message loop as it needs, before the
-    // application's own loop starts; that loop then only sees the quit.
-    void initialise (const juce::String&) override
-    {
-        live();
-        quit(); // the application ends; its framework shuts down after this
-    }
+    const auto game = openTheGame (*host.window, "game-unload-01-splash.png");
+    seen.gameOpened = ! game.window.isEmpty();
+    if (! seen.gameOpened)
+        return;
+    const auto lcd = game.lcd;
+    seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (game.splash, lcd),
+                                                         juce::Image (juce::Image::ARGB, lcd.getWidth(), lcd.getHeight(), true))
+                       > lcd.getWidth() * lcd.getHeight() / 2;
 
-    void shutdown() override {}
-    void systemRequestedQuit() override { quit(); }
-    void anotherInstanceStarted (const juce::String&) override {}
+    xinput::key ("space");
+    messageloop::pump (1500);
+    host.window.reset();
+    messageloop::pump (500);
+    seen.gameStayedWithoutEditor = gameWindows().size() == 1;
+    screengrab::grabScreen ("game-unload-02-editor-closed.png");
 
-private:
-    static void live()
-    {
-        HostedEditorSession host (editorTopLeft, restingPointer);
-        host.open();
-        if (! host.isOpen())
-            return;
-
-        const auto game = openTheGame (*host.window, "game-unload-01-splash.png");
-        seen.gameOpened = ! game.window.isEmpty();
-        if (! seen.gameOpened)
-            return;
-        const auto lcd = game.lcd;
-        seen.splashShown = screengrab::countDifferentPixels (screengrab::crop (game.splash, lcd),
-                                                             juce::Image (juce::Image::ARGB, lcd.getWidth(), lcd.getHeight(), true))
-                           > lcd.getWidth() * lcd.getHeight() / 2;
-
-        xinput::key ("space");
-        messageloop::pump (1500);
-        host.window.reset();
-        messageloop::pump (500);
-        seen.gameStayedWithoutEditor = gameWindows().size() == 1;
-        screengrab::grabScreen ("game-unload-02-editor-closed.png");
-
-        host.audio.reset();
-        host.instance.reset();
-        seen.gameWentWithThePlugIn = messageloop::pumpUntil ([] { return gameWindows().empty(); }, 3000);
-        screengrab::grabScreen ("game-unload-03-plug-in-deleted.png");
-        seen.moduleLoadedAtTheEnd = moduleIsLoaded();
-    }
-};
-
-juce::JUCEApplicationBase* createHostLife()
-{
-    return new HostLife();
+    host.audio.reset();
+    host.instance.reset();
+    seen.gameWentWithThePlugIn = messageloop::pumpUntil ([] { return gameWindows().empty(); }, 3000);
+    screengrab::grabScreen ("game-unload-03-plug-in-deleted.png");
+    seen.moduleLoadedAtTheEnd = moduleIsLoaded();
 }
 
 void runOneHostLife()
 {
     seen = {};
-    juce::JUCEApplicationBase::createInstance = &createHostLife;
-    juce::JUCEApplicationBase::main();
-    juce::JUCEApplicationBase::createInstance = nullptr;
+    applicationlife::run ([] { liveOneHostLife(); return 0; });
 }
 } // namespace
 
