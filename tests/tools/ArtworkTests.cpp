@@ -1,6 +1,8 @@
 // The embedded pictures: decoded through the framework's image cache as the
 // editor does, then checked for size, channels and what their frames show.
 
+#include "EditorKnobLayout.h"
+
 #include <OstrilonArtwork.h>
 
 #include <gtest/gtest.h>
@@ -212,21 +214,21 @@ TEST (Artwork, EveryStateOfAButtonOrThePadLooksDifferent)
     EXPECT_GT (differingShare (both, { 0, 0, 60, 20 }, { 0, 40, 60, 20 }), 0.03);
 }
 
+// At every knob the editor places (its own layout, so the picture cannot
+// drift away from the controls drawn over it).
 TEST (Artwork, BackgroundCarriesACaptionUnderEveryKnob)
 {
     const auto background = decode (OstrilonArtwork::BackgroundImage_png, OstrilonArtwork::BackgroundImage_pngSize);
     ASSERT_TRUE (background.isValid());
-    struct Knob { int x, y, size; };
-    const Knob knobs[] = {
-        { 55, 85, 70 }, { 135, 85, 70 }, { 228, 70, 100 }, { 339, 85, 70 }, { 436, 85, 70 }, { 516, 85, 70 },
-        { 596, 85, 70 }, { 676, 85, 70 }, { 55, 197, 70 }, { 135, 197, 70 }, { 228, 182, 100 }, { 339, 197, 70 },
-        { 436, 197, 70 }, { 516, 197, 70 }, { 596, 197, 70 }, { 676, 197, 70 }, { 55, 314, 70 }, { 135, 314, 70 },
-        { 243, 314, 70 },
-    };
-    for (const auto& knob : knobs)
+    int knobsChecked = 0;
+    for (const auto& knob : EditorKnobLayout)
     {
+        if (knob.strip == EditorPictures::RoutingLedStrip)
+            continue;
+        ++knobsChecked;
         SCOPED_TRACE (juce::String (knob.x) + "," + juce::String (knob.y));
-        const int cx = knob.x + knob.size / 2, cy = knob.y + knob.size / 2;
+        const int size = knob.strip == EditorPictures::BigKnobStrip ? 100 : 70;
+        const int cx = knob.x + size / 2, cy = knob.y + size / 2;
         int lettering = 0;
         for (int y = cy + 37; y < cy + 50; ++y)
             for (int x = cx - 30; x < cx + 30; ++x)
@@ -235,10 +237,11 @@ TEST (Artwork, BackgroundCarriesACaptionUnderEveryKnob)
 
         // The top tick of the scale stands out from the panel just outside the knob's body.
         float brightest = 0.0f;
-        for (int y = cy - knob.size / 2 + 1; y < cy - knob.size * 3 / 10; ++y)
+        for (int y = cy - size / 2 + 1; y < cy - size * 3 / 10; ++y)
             brightest = std::max (brightest, luminance (background.getPixelAt (cx, y)));
         EXPECT_GT (brightest, 110.0f) << "no scale above the knob";
     }
+    EXPECT_EQ (knobsChecked, 19);
 }
 
 TEST (Artwork, AboutScreenKeepsTheVersionBandCalmAndMarksTheCorner)
