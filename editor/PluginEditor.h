@@ -92,6 +92,9 @@ public:
     // (an item id; 0 or an unknown id does nothing).
     juce::PopupMenu BuildProgrammerMenu() const;
     void PerformProgrammerCommand (int itemId);
+    // The chosen path; empty when the user cancelled, and also when the host
+    // deleted the editor while the chooser was open (the caller then returns
+    // at once, touching nothing of the editor).
     juce::String getFileImportExportProgramOrBank (bool isImport, bool isProgram);
     void ShowSettingsWindow();
     void ShowUpdateInfo();

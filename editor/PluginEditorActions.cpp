@@ -91,6 +91,9 @@ void askThen (OstrilonAudioProcessorEditor& editor, const juce::String& title, c
 
 void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
+    // The host may close the editor during the list's or the slot chooser's modal loop.
+    const SafePointer<OstrilonAudioProcessorEditor> alive (this);
+
     if (e.eventComponent == &lblProgramName)
     {
         if (isPopupMenuClick())
@@ -109,7 +112,7 @@ void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         }
 
         const int chosen = ModalCalls::current().showMenu (list, juce::PopupMenu::Options().withTargetComponent (&lblProgramName));
-        if (chosen < 1 || chosen > numPrograms)
+        if (alive == nullptr || chosen < 1 || chosen > numPrograms)
             return;
 
         audioProcessor.setCurrentProgram (chosen - 1);
@@ -126,7 +129,7 @@ void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
         }
 
         const int slot = programSelector.ChooseSlot (storedNames (audioProcessor), audioProcessor.getCurrentProgram());
-        if (slot >= 0)
+        if (alive != nullptr && slot >= 0)
             WriteProgram (slot);
         return;
     }
@@ -235,7 +238,12 @@ juce::PopupMenu OstrilonAudioProcessorEditor::BuildProgrammerMenu() const
 
 void OstrilonAudioProcessorEditor::OpenProgrammerMenu()
 {
-    PerformProgrammerCommand (ModalCalls::current().showMenu (BuildProgrammerMenu(), juce::PopupMenu::Options()));
+    const SafePointer<OstrilonAudioProcessorEditor> alive (this);
+    const int chosen = ModalCalls::current().showMenu (BuildProgrammerMenu(), juce::PopupMenu::Options());
+
+    // The host may close the editor during the menu's modal loop.
+    if (alive != nullptr)
+        PerformProgrammerCommand (chosen);
 }
 
 void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
@@ -411,8 +419,12 @@ juce::String OstrilonAudioProcessorEditor::getFileImportExportProgramOrBank (boo
     request.flags = (isImport ? juce::FileBrowserComponent::openMode : juce::FileBrowserComponent::saveMode)
                     | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting;
 
+    const SafePointer<OstrilonAudioProcessorEditor> alive (this);
     auto path = ModalCalls::current().chooseFile (request);
-    if (path.isEmpty())
+
+    // An editor closed by the host while the chooser was open ends the
+    // command as a cancel would: nothing of it may be used any more.
+    if (alive == nullptr || path.isEmpty())
         return {};
 
     if (! path.endsWith (extension))

@@ -61,8 +61,11 @@ int WriteProgramSelector::ChooseSlot (const juce::StringArray& slotNames, int cu
 
     result = -1;
     animator.fadeIn (this, dialogstyle::fadeMilliseconds);
+    const SafePointer<WriteProgramSelector> alive (this);
     ModalCalls::current().runModalLoop (*this);
-    return result;
+
+    // The host may close the editor, and with it this chooser, during the loop.
+    return alive != nullptr ? result : -1;
 }
 
 void WriteProgramSelector::buttonClicked (juce::Button* button)

@@ -21,7 +21,7 @@ public:
     // Lists slotNames (slot k as item id k + 1) with currentSlot selected,
     // fades the panel in over 150 ms and waits in its modal loop (through
     // ModalCalls) until CANCEL or WRITE. Returns the chosen slot, -1 when
-    // cancelled.
+    // cancelled or when the chooser was deleted during its loop.
     int ChooseSlot (const juce::StringArray& slotNames, int currentSlot);
 
     juce::ComboBox& getProgramList() noexcept { return *cmbProgram; }

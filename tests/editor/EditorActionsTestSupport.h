@@ -205,4 +205,32 @@ protected:
     std::unique_ptr<OstrilonAudioProcessorEditor> editor;
     juce::File scratch;
 };
+
+//==============================================================================
+// The editor as a host shows it: a child of the host's window on the screen.
+// Clicks reach it through the window's peer, the settings panel has a parent
+// to lie on, and the window stays when the editor is deleted.
+class HostedEditorFixture : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        host.setSize (editor->getWidth(), editor->getHeight());
+        host.addAndMakeVisible (*editor);
+        window = std::make_unique<dialog_test::ScreenWindow> (host);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        window.reset();
+        EditorFixture::TearDown();
+    }
+
+    juce::Component host;
+    std::unique_ptr<dialog_test::ScreenWindow> window;
+};
 } // namespace editor_actions_test
