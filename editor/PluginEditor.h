@@ -38,8 +38,8 @@ class OstrilonAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     //==========================================================================
     // Brings the window up to date with the processor every 50 ms: the 20
-    // parameter controls, the program label, a pending update notice and
-    // the meters.
+    // parameter controls, the program label, a pending update notice (held
+    // back while the settings panel is open) and the meters.
     class UI_Timer : public juce::Timer
     {
     public:

@@ -34,8 +34,13 @@ void OstrilonAudioProcessorEditor::UI_Timer::timerCallback()
     if (editor.lastShownProgram != processor.currentProgram.load())
         editor.UpdateProgramLabel ({});
 
+    // The download question is modal, and the open settings panel makes the
+    // editor ignore clicks: shown together, neither could be answered with
+    // the mouse. So the question waits, its status still pending, for a
+    // check after the panel has been closed.
     tickCounter = tickCounter < 100 ? tickCounter + 1 : 0;
-    if (tickCounter == 50 && processor.getUpdateStatus() == UpdateStatus::Available)
+    const bool settingsOpen = editor.settingsPanel != nullptr && editor.settingsPanel->isOpen();
+    if (tickCounter == 50 && ! settingsOpen && processor.getUpdateStatus() == UpdateStatus::Available)
         editor.ShowUpdateInfo();
 
     if (processor.globalSettings[glb_svu].load() > 0)

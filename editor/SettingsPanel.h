@@ -61,6 +61,9 @@ public:
     // and the meters follow the settings.
     static void Close (const EditorLink& link);
 
+    // Laid over the editor: from ShowSettingsWindow until Close.
+    bool isOpen() const noexcept { return getParentComponent() != nullptr; }
+
     juce::Button& getCloseButton() noexcept { return *btnClose; }
     int getNumCheckboxes() const noexcept { return checkboxes.size(); }
     juce::ToggleButton* getCheckbox (int index) const noexcept { return checkboxes[index]; }

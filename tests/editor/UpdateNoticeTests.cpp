@@ -1,7 +1,7 @@
 // The update notice: what the overlay shows for each result of the update
 // check, the download question, the timer that announces a newer version
-// found by the daily check, and the menu's "Check for updates" against a
-// loopback server.
+// found by the daily check (and holds back while the settings panel is
+// open), and the menu's "Check for updates" against a loopback server.
 
 #include "EditorActionsTestSupport.h"
 #include "ProgrammerMenu.h"
@@ -137,6 +137,64 @@ TEST_F (UpdateNoticeTest, TimerLeavesOtherResultsForTheNextCheck)
         EXPECT_FALSE (dialog().visible);
         EXPECT_EQ (status(), result);
     }
+}
+
+//==============================================================================
+// The download question is modal, and the open settings panel makes the
+// editor ignore clicks: with both on screen neither could be answered with
+// the mouse. Only one of them holds the window at a time.
+class UpdateQuestionAndSettingsTest : public HostedEditorFixture
+{
+protected:
+    void publishNewerVersion() { processor->updateState->publish ({ UpdateStatus::Available, availableMessage }); }
+    UpdateStatus status() const { return processor->getUpdateStatus(); }
+    bool settingsOpen() const { return editor->settingsPanel != nullptr && editor->settingsPanel->isShowing(); }
+};
+
+TEST_F (UpdateQuestionAndSettingsTest, QuestionWaitsUntilTheSettingsPanelIsClosed)
+{
+    runMenuCommand (GlobalSettingsItem);
+    ASSERT_TRUE (settingsOpen());
+    publishNewerVersion();
+
+    auto& timer = *editor->uiTimer;
+    for (int tick = 0; tick < 202; ++tick) // tick 50 comes twice
+        timer.timerCallback();
+    EXPECT_FALSE (dialog().visible);
+    EXPECT_EQ (status(), UpdateStatus::Available) << "the newer version is still to be announced";
+
+    dialog_test::Pointer::click (editor->settingsPanel->getCloseButton());
+    ASSERT_FALSE (settingsOpen());
+    for (int tick = 0; tick < 101 && ! dialog().visible; ++tick)
+        timer.timerCallback();
+    expectQuestion ("Version Information.", availableMessage + "\nDo you wish to download the update?", "Yes", "No");
+    EXPECT_EQ (status(), UpdateStatus::None);
+
+    // The mouse reaches it.
+    dialog_test::Pointer::click (*editor->innerDialog.btnOk);
+    ASSERT_TRUE (messageloop::pumpUntil ([this] { return ! editor->innerDialog.isQuestionPending(); }, 3000));
+    EXPECT_EQ (calls.launched.size(), 1u);
+}
+
+TEST_F (UpdateQuestionAndSettingsTest, SettingsPanelCannotOpenOverTheQuestion)
+{
+    publishNewerVersion();
+    editor->ShowUpdateInfo();
+    ASSERT_TRUE (editor->innerDialog.isQuestionPending());
+    calls.answerMenu = [] (const juce::PopupMenu&, const juce::PopupMenu::Options&) { return static_cast<int> (GlobalSettingsItem); };
+
+    // The question keeps the FILE button from opening the program menu.
+    dialog_test::Pointer::click (editor->btnFileMenu);
+    EXPECT_EQ (calls.menusShown, 0);
+    EXPECT_FALSE (settingsOpen());
+
+    dialog_test::Pointer::click (*editor->innerDialog.btnCancel);
+    ASSERT_TRUE (messageloop::pumpUntil ([this] { return ! editor->innerDialog.isQuestionPending(); }, 3000));
+    EXPECT_TRUE (calls.launched.empty());
+
+    dialog_test::Pointer::click (editor->btnFileMenu);
+    EXPECT_EQ (calls.menusShown, 1);
+    EXPECT_TRUE (settingsOpen());
 }
 
 //==============================================================================
