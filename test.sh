@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds what is missing and runs every test: the Release tree (engine,
-# processor, editor, game and hosted-bundle tests, the window under Xvfb), the
+# processor, editor, game and hosted-bundle tests, the window under Xvfb, and
+# a scratch ordinary build of every target without the test seams), the
 # unit tests again under AddressSanitizer with UndefinedBehaviorSanitizer and
 # under ThreadSanitizer, and the fuzz targets in a clang tree.
 set -euo pipefail

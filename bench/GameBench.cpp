@@ -95,7 +95,13 @@ struct SeededBag
     ~SeededBag() { tetris::testseams::setSeedSource (nullptr); }
 };
 #else
-struct SeededBag {};
+// Without the seams the game deals from its own bag. The constructor is
+// written out so that a bag held only for its lifetime is not an unused
+// variable to the compiler.
+struct SeededBag
+{
+    SeededBag() {}
+};
 #endif
 
 void frameStep (benchmark::State& state)

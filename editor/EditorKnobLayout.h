@@ -2,7 +2,7 @@
 // Where the editor's 20 parameter sliders stand, in the order they are
 // built: the spring row, the digital row, the level row (spring level,
 // digital level, dry input) and the routing lamps. Each slider is one frame
-// of its strip in size.
+// of its strip in size. Also where its three level meters stand.
 
 #include "EditorPictures.h"
 #include "ParamTable.h"
@@ -39,4 +39,19 @@ inline constexpr KnobPlacement EditorKnobLayout[NumEditorKnobs] = {
     { Ostrilonparam::Dig_Lvl, EditorPictures::SmallKnobStrip,  97, 135, 314, true },
     { Ostrilonparam::Dry_Inp, EditorPictures::SmallKnobStrip,  97, 243, 314, true },
     { Ostrilonparam::Routing, EditorPictures::RoutingLedStrip,  3, 408, 313, false },
+};
+
+struct MeterPlacement
+{
+    int levelParamIndex;  // the level knob of the signal the meter shows
+    int x, y, width, height;
+};
+
+inline constexpr int NumEditorMeters = 3;
+
+// Spring output, digital output, dry input.
+inline constexpr MeterPlacement EditorMeterLayout[NumEditorMeters] = {
+    { Ostrilonparam::Spr_Lvl,  36, 315, 18, 96 },
+    { Ostrilonparam::Dig_Lvl, 206, 315, 18, 96 },
+    { Ostrilonparam::Dry_Inp, 316, 315, 18, 96 },
 };

@@ -96,16 +96,14 @@ OstrilonAudioProcessorEditor::OstrilonAudioProcessorEditor (OstrilonAudioProcess
     btnHitMe.onClick = [this] { SendKick (btnHitMe.getMouseXYRelative()); };
 
     const bool showMeters = audioProcessor.globalSettings[glb_svu].load() > 0;
-    const std::pair<vuMeter*, juce::Rectangle<int>> meters[] = {
-        { &vuSpring, { 36, 315, 18, 96 } },
-        { &vuDigital, { 206, 315, 18, 96 } },
-        { &vuDry, { 316, 315, 18, 96 } },
-    };
-    for (const auto& [meter, bounds] : meters)
+    vuMeter* const meters[NumEditorMeters] = { &vuSpring, &vuDigital, &vuDry };  // in the layout's order
+    for (int i = 0; i < NumEditorMeters; ++i)
     {
+        auto* const meter = meters[i];
+        const auto& place = EditorMeterLayout[i];
         meter->backgroundColour = juce::Colour (0xFF202020);
         meter->setSpecs (10, 4, 2);
-        meter->setBounds (bounds);
+        meter->setBounds (place.x, place.y, place.width, place.height);
         meter->setVisible (showMeters);
         addChildComponent (*meter);
     }

@@ -162,12 +162,18 @@ void PanelArtist::drawKnobScale (juce::Graphics& g, const PanelLayout::KnobSpot&
 
 void PanelArtist::drawMeterSeats (juce::Graphics& g)
 {
-    for (const int x : PanelLayout::meterX)
+    for (const auto& spot : PanelLayout::meters)
     {
-        const juce::Rectangle<float> meter (static_cast<float> (x), static_cast<float> (PanelLayout::meterY),
-                                            static_cast<float> (PanelLayout::meterWidth),
-                                            static_cast<float> (PanelLayout::meterHeight));
+        const auto meter = PanelLayout::meterBounds (spot).toFloat();
         ArtworkStyle::drawRecess (g, meter.expanded (1.5f), 2.0f, juce::Colour (0xFF202020));
+
+        // In the strip between the seat and the frame's lower edge, in the
+        // colour of its source's scales.
+        const float captionWidth = 60.0f;
+        ArtworkStyle::drawLettering (g, spot.caption,
+                                     { meter.getCentreX() - 0.5f * captionWidth, meter.getBottom() + 1.5f, captionWidth, 10.0f },
+                                     ArtworkStyle::smallSize, true, accentFor (spot.tone),
+                                     juce::Justification::centred, 0.06f);
     }
 }
 

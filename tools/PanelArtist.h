@@ -1,8 +1,8 @@
 #pragma once
 // Draws the editor's background: the ground, the product and maker marks,
 // the program display's recess, the section frames with their titles, a
-// scale and caption for every knob, seats for the meters and the routing
-// diagram beside the lamps. Single-threaded.
+// scale and caption for every knob, seats and captions for the meters and
+// the routing diagram beside the lamps. Single-threaded.
 
 #include "PanelLayout.h"
 

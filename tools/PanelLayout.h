@@ -1,8 +1,8 @@
 #pragma once
 // Where the editor places its controls on the 800 x 430 panel, as the
 // artwork needs it: the background carries a scale and a caption for each
-// knob, frames round the sections and seats for the meters, lamps and
-// display. Constant; read from any thread.
+// knob, frames round the sections, seats and captions for the meters, and
+// seats for the lamps and display. Constant; read from any thread.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -47,11 +47,31 @@ public:
         { "DRY",         243, 314, smallKnob, Section::levels },
     };
 
-    // Meters (18 x 96), the routing push button, the lamps, the kick pad.
-    static constexpr int meterX[] = { 36, 206, 316 };
+    // Meters (18 x 96): spring output, digital output, dry input. Each
+    // carries its source's name under its seat, in that source's colour: the
+    // middle one stands nearer the dry knob than its own.
+    struct MeterSpot
+    {
+        const char* caption;
+        int x;
+        Section tone;
+    };
+
+    static constexpr MeterSpot meters[] = {
+        { "SPRING",  36,  Section::spring },
+        { "DIGITAL", 206, Section::digital },
+        { "DRY",     316, Section::levels },
+    };
     static constexpr int meterY = 315;
     static constexpr int meterWidth = 18;
     static constexpr int meterHeight = 96;
+
+    static juce::Rectangle<int> meterBounds (const MeterSpot& spot) noexcept
+    {
+        return { spot.x, meterY, meterWidth, meterHeight };
+    }
+
+    // The routing push button, the lamps, the kick pad.
     static inline const juce::Rectangle<int> routingButton { 355, 313, 37, 100 };
     static inline const juce::Rectangle<int> routingLamps { 408, 313, 29, 100 };
     static inline const juce::Rectangle<int> kickPad { 540, 300, 260, 130 };

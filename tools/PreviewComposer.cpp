@@ -73,8 +73,7 @@ juce::Image PreviewComposer::compose (int variant)
 
     const float levels[] = { 0.55f, 0.8f, 0.95f };
     for (int i = 0; i < 3; ++i)
-        drawMeter (g, { PanelLayout::meterX[i], PanelLayout::meterY, PanelLayout::meterWidth, PanelLayout::meterHeight },
-                   levels[i] - 0.3f * static_cast<float> (variant));
+        drawMeter (g, PanelLayout::meterBounds (PanelLayout::meters[i]), levels[i] - 0.3f * static_cast<float> (variant));
 
     if (variant == 2)
     {

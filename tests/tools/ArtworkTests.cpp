@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -97,6 +99,30 @@ bool pointerAngle (const juce::Image& strip, int frame, double& degrees)
         return false;
     degrees = juce::radiansToDegrees (std::atan2 (sx, -sy));
     return true;
+}
+
+int knobSize (const KnobPlacement& knob)
+{
+    return knob.strip == EditorPictures::BigKnobStrip ? 100 : 70;
+}
+
+// The brightest pixel of the background straight above a knob's body: the
+// top tick of its scale, in its section's colour.
+juce::Colour topTickOfScale (const juce::Image& background, const KnobPlacement& knob)
+{
+    const int size = knobSize (knob);
+    const int cx = knob.x + size / 2, cy = knob.y + size / 2;
+    juce::Colour brightest;
+    for (int y = cy - size / 2 + 1; y < cy - size * 3 / 10; ++y)
+        if (luminance (background.getPixelAt (cx, y)) > luminance (brightest))
+            brightest = background.getPixelAt (cx, y);
+    return brightest;
+}
+
+bool similar (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+         + std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 } // namespace
 
@@ -227,7 +253,7 @@ TEST (Artwork, BackgroundCarriesACaptionUnderEveryKnob)
             continue;
         ++knobsChecked;
         SCOPED_TRACE (juce::String (knob.x) + "," + juce::String (knob.y));
-        const int size = knob.strip == EditorPictures::BigKnobStrip ? 100 : 70;
+        const int size = knobSize (knob);
         const int cx = knob.x + size / 2, cy = knob.y + size / 2;
         int lettering = 0;
         for (int y = cy + 37; y < cy + 50; ++y)
@@ -236,12 +262,40 @@ TEST (Artwork, BackgroundCarriesACaptionUnderEveryKnob)
         EXPECT_GT (lettering, 20) << "no caption under the knob";
 
         // The top tick of the scale stands out from the panel just outside the knob's body.
-        float brightest = 0.0f;
-        for (int y = cy - size / 2 + 1; y < cy - size * 3 / 10; ++y)
-            brightest = std::max (brightest, luminance (background.getPixelAt (cx, y)));
-        EXPECT_GT (brightest, 110.0f) << "no scale above the knob";
+        EXPECT_GT (luminance (topTickOfScale (background, knob)), 110.0f) << "no scale above the knob";
     }
     EXPECT_EQ (knobsChecked, 19);
+}
+
+// Under every meter the editor places: a caption centred on the meter (so it
+// cannot be read as a neighbour's) in the colour of the scale of the knob
+// that sets the level the meter shows.
+TEST (Artwork, BackgroundCaptionsEveryMeterInItsLevelKnobsColour)
+{
+    const auto background = decode (OstrilonArtwork::BackgroundImage_png, OstrilonArtwork::BackgroundImage_pngSize);
+    ASSERT_TRUE (background.isValid());
+    for (const auto& meter : EditorMeterLayout)
+    {
+        SCOPED_TRACE (juce::String (meter.x) + "," + juce::String (meter.y));
+        const auto* knob = std::find_if (std::begin (EditorKnobLayout), std::end (EditorKnobLayout),
+                                         [&] (const auto& k) { return k.paramIndex == meter.levelParamIndex; });
+        ASSERT_NE (knob, std::end (EditorKnobLayout));
+        const auto colour = topTickOfScale (background, *knob);
+
+        // Between the meter's seat and the lower edge of its frame.
+        const int centre = meter.x + meter.width / 2, top = meter.y + meter.height + 2;
+        int lettering = 0;
+        double sumX = 0.0;
+        for (int y = top; y < top + 10; ++y)
+            for (int x = centre - 30; x < centre + 30; ++x)
+                if (similar (background.getPixelAt (x, y), colour, 40))
+                {
+                    ++lettering;
+                    sumX += x + 0.5;
+                }
+        ASSERT_GT (lettering, 15) << "no caption in the colour of " << knob->x << "," << knob->y << " under the meter";
+        EXPECT_NEAR (sumX / lettering, meter.x + 0.5 * meter.width, 3.0) << "the caption is not centred on the meter";
+    }
 }
 
 TEST (Artwork, AboutScreenKeepsTheVersionBandCalmAndMarksTheCorner)
