@@ -12,10 +12,10 @@
 // top-level window the way a window manager activates a window: with
 // WM_TAKE_FOCUS when the window takes part in that protocol, so the host puts
 // the focus where its own keys arrive; otherwise (no window manager) back to
-// the host's window that had it when the pointer came in. It does so only
-// while the focus is in our window or nowhere, never taking it from a window
-// that holds it (the game, another program). Other platforms keep JUCE's
-// behaviour.
+// the host's window that had it when the pointer came in, or to the host's
+// top-level window itself. It does so only while the focus is in our window
+// or nowhere, never taking it from a window that holds it (the game, another
+// program). Other platforms keep JUCE's behaviour.
 //
 // Threads: the message thread.
 
