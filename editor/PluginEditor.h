@@ -15,6 +15,7 @@
 #include "CContextMenu.h"
 #include "FilmstripButton.h"
 #include "FilmstripSlider.h"
+#include "HostKeyboard.h"
 #include "InnerDialog.h"
 #include "PluginProcessor.h"
 #include "PnxAboutScreen.h"
@@ -136,6 +137,9 @@ public:
     int lastShownProgram = -1;
     std::unique_ptr<PnxSettingsPanel> settingsPanel;
     std::unique_ptr<CContextMenu> contextMenu;
+    // Gives the keyboard back to the host after clicks; last, so it stops
+    // watching before the children go.
+    HostKeyboard hostKeyboard { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrilonAudioProcessorEditor)

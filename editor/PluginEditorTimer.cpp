@@ -69,5 +69,16 @@ OstrilonAudioProcessorEditor::myToolTipWindow::~myToolTipWindow() = default;
 
 juce::String OstrilonAudioProcessorEditor::myToolTipWindow::getTipFor (juce::Component& component)
 {
-    return showTips ? juce::TooltipWindow::getTipFor (component) : juce::String();
+    if (! showTips)
+        return {};
+    if (juce::Process::isForegroundProcess())
+        return juce::TooltipWindow::getTipFor (component);
+    // The keyboard stays with the host (HostKeyboard), so on Linux JUCE seldom
+    // counts the plug-in as in the foreground; the host's window being the
+    // active one counts too. The framework's other conditions as it has them.
+    auto* client = dynamic_cast<juce::TooltipClient*> (&component);
+    if (client == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+        || component.isCurrentlyBlockedByAnotherModalComponent() || ! HostKeyboard::isHostWindowActive (component))
+        return {};
+    return client->getTooltip();
 }

@@ -35,6 +35,15 @@ inline int integerValueOf (juce::AudioPluginInstance& instance, const juce::Stri
     return -1;
 }
 
+// The name of the program being edited in the plug-in's state; empty when absent.
+inline juce::String programNameOf (juce::AudioPluginInstance& instance)
+{
+    if (const auto xml = stateOf (instance))
+        if (auto* program = xml->getChildByName ("PROGRAM"))
+            return program->getStringAttribute ("NAME");
+    return {};
+}
+
 // The host's own parameter with this display name, or null.
 inline juce::AudioProcessorParameter* hostParameter (juce::AudioPluginInstance& instance, const juce::String& name)
 {

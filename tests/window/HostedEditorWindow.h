@@ -26,6 +26,9 @@ public:
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
     juce::Rectangle<int> toScreenArea (juce::Rectangle<int> editorArea) const;
 
+    // The host's window around the editor, where the host's own keys arrive.
+    juce::Component& hostWindow() const { return *window; }
+
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<juce::Component> window;

@@ -121,13 +121,7 @@ protected:
 
     int integerValueOf (const char* id) { return pluginstate::integerValueOf (*instance, id); }
 
-    juce::String programNameInState()
-    {
-        if (const auto xml = pluginstate::stateOf (*instance))
-            if (auto* program = xml->getChildByName ("PROGRAM"))
-                return program->getStringAttribute ("NAME");
-        return {};
-    }
+    juce::String programNameInState() { return pluginstate::programNameOf (*instance); }
 
     // The name of a slot in the user's bank file, which a store rewrites.
     static juce::String storedNameInBankFile (int slot)
