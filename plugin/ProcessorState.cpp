@@ -117,7 +117,12 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
         currentProgram = number;
 
     writeProgramName (editBuffer.name, name);
-    recallProgramLocked (editBuffer);
+
+    // JUCE's VST3 client lets no parameter notice through to the host during
+    // a restore and gives the host every value afterwards itself; nothing is
+    // left for the timer to tell.
+    recallProgramLocked (editBuffer, ParameterNotice::now);
+    parametersDue.store (0, std::memory_order_release);
 
     endProgramWrite();
 }
