@@ -358,7 +358,11 @@ private:
         now,       // JUCE's notifying path (it hands over what comes off its message thread)
         afterwards // the timer tells the host, after the host's call has returned
     };
-    void recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice);
+    // exactValues (a state restore): for each parameter a normalised value
+    // to take instead of its entry's integer one, or -1.
+    using ExactValues = std::array<float, Ostrilonparam::NumParams>;
+    void recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice,
+                              const ExactValues* exactValues = nullptr);
     ParameterNotice parameterNoticeHere() const noexcept;
 
     std::atomic<int> pendingProgram { -1 };                        // audio writes; whoever holds programLock takes it

@@ -265,7 +265,8 @@ void OstrilonAudioProcessor::RecallProgram (PnxProgramStruct& program)
     endProgramWrite();
 }
 
-void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice)
+void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice,
+                                                  const ExactValues* exactValues)
 {
     // Resolve the entries before anything changes; the record may be the edit
     // buffer itself. Values outside the parameter's range are brought into it.
@@ -284,7 +285,8 @@ void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& progra
             continue;
         const int maxValue = FxParams[p].maxValue;
         const int integerValue = entry.valueMidi < 0 ? 0 : (entry.valueMidi > maxValue ? maxValue : entry.valueMidi);
-        assignments[numAssignments++] = { p, toNormalised (integerValue, maxValue) };
+        const float exact = exactValues != nullptr ? (*exactValues)[(size_t) p] : -1.0f;
+        assignments[numAssignments++] = { p, exact >= 0.0f ? exact : toNormalised (integerValue, maxValue) };
     }
 
     if (&program != &editBuffer)
