@@ -2,7 +2,8 @@
 // with the slot chooser), the program menu with its file chooser, the
 // settings panel and the update notice.
 //
-// Everything here runs on the message thread. The bank, the edit buffer and
+// Everything here runs on the message thread, and what the user does here
+// tells the host at once (ScopedEditorChange). The bank, the edit buffer and
 // the selection are shared with the audio thread (a MIDI program change):
 // they are read under the processor's programLock, which the audio thread
 // only ever tries, and written under its ScopedProgramWrite. Menus, choosers
@@ -80,8 +81,10 @@ void askThen (OstrilonAudioProcessorEditor& editor, const juce::String& title, c
     editor.innerDialog.Show (title, message, "YES", "NO",
                              juce::ModalCallbackFunction::create ([safeEditor, onYes] (int answer)
                                                                   {
-                                                                      if (answer != 0 && safeEditor != nullptr)
-                                                                          onYes (*safeEditor);
+                                                                      if (answer == 0 || safeEditor == nullptr)
+                                                                          return;
+                                                                      const Processor::ScopedEditorChange change (safeEditor->audioProcessor);
+                                                                      onYes (*safeEditor);
                                                                   }));
 }
 } // namespace
@@ -93,6 +96,8 @@ void OstrilonAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     // The host may close the editor during the list's or the slot chooser's modal loop.
     const SafePointer<OstrilonAudioProcessorEditor> alive (this);
+
+    const Processor::ScopedEditorChange change (audioProcessor);
 
     if (e.eventComponent == &lblProgramName)
     {
@@ -156,6 +161,7 @@ void OstrilonAudioProcessorEditor::UpdateProgramLabel (juce::String name)
 
 void OstrilonAudioProcessorEditor::ShiftProgram (int direction)
 {
+    const Processor::ScopedEditorChange change (audioProcessor);
     const int current = audioProcessor.getCurrentProgram();
     if (direction != 0 && current < numPrograms - 1)
         audioProcessor.setCurrentProgram (audioProcessor.getCurrentProgram() + 1);
@@ -249,6 +255,7 @@ void OstrilonAudioProcessorEditor::OpenProgrammerMenu()
 void OstrilonAudioProcessorEditor::PerformProgrammerCommand (int itemId)
 {
     auto& plugin = audioProcessor;
+    const Processor::ScopedEditorChange change (plugin);
 
     switch (itemId)
     {

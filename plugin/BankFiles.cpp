@@ -115,7 +115,7 @@ bool OstrilonAudioProcessor::LoadProgramFromFile (juce::String path)
 
     beginProgramWrite();
     std::memcpy (&editBuffer, &record, sizeof (editBuffer));
-    recallProgramLocked (editBuffer);
+    recallProgramLocked (editBuffer, parameterNoticeHere());
     endProgramWrite();
     return true;
 }

@@ -51,6 +51,10 @@ OstrilonAudioProcessor::OstrilonAudioProcessor()
 
     currentProgram = -1;
     setCurrentProgram (0);
+
+    // Nobody listens yet: there is nothing to tell a host later.
+    parametersDue.store (0, std::memory_order_release);
+    hostDisplayDue.store (false, std::memory_order_release);
 }
 
 OstrilonAudioProcessor::~OstrilonAudioProcessor()

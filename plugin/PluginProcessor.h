@@ -221,9 +221,30 @@ public:
         OstrilonAudioProcessor& processor;
     };
 
-    // Any thread but the audio thread: hands over what the audio thread had to
-    // leave (a waiting program change, the host notification). A timer calls
-    // it on the message thread.
+    // Message thread: a change the user makes in our own window (the program
+    // list, the stepping buttons, the program menu and its questions).
+    // Program selections and recalls inside it tell the host at once. Anywhere
+    // else on the message thread they come from a call of the host (its
+    // program parameter, a state restore), and JUCE's VST3 client would call
+    // the host back from inside that call: a host that holds a lock of its
+    // own there waits for itself for ever. So the host hears of those from
+    // the timer, after its call has returned (deliverDeferredProgramWork).
+    class ScopedEditorChange
+    {
+    public:
+        explicit ScopedEditorChange (OstrilonAudioProcessor& processorToChange);
+        ~ScopedEditorChange();
+        ScopedEditorChange (const ScopedEditorChange&) = delete;
+        ScopedEditorChange& operator= (const ScopedEditorChange&) = delete;
+
+    private:
+        OstrilonAudioProcessor& processor;
+    };
+
+    // Any thread but the audio thread: hands over what the audio thread or a
+    // host call had to leave (a waiting program change, the parameter values
+    // and the program the host has not been told of yet). A timer calls it on
+    // the message thread.
     void deliverDeferredProgramWork();
 
     // A program name field: written cut to at most 127 bytes without a partial
@@ -327,12 +348,27 @@ private:
     void applyPendingProgramChange() noexcept; // audio thread
     void beginProgramWrite();                  // not the audio thread
     void endProgramWrite();
+    bool isInsideHostCall() const noexcept;     // see ScopedEditorChange
     void applyWaitingProgramLocked (bool fromAudioThread);
     void selectProgramLocked (int index, bool fromAudioThread);
-    void recallProgramLocked (const PnxProgramStruct& program);
+
+    // How a recall tells the host of the parameter values it sets.
+    enum class ParameterNotice
+    {
+        now,       // JUCE's notifying path (it hands over what comes off its message thread)
+        afterwards // the timer tells the host, after the host's call has returned
+    };
+    // exactValues (a state restore): for each parameter a normalised value
+    // to take instead of its entry's integer one, or -1.
+    using ExactValues = std::array<float, Ostrilonparam::NumParams>;
+    void recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice,
+                              const ExactValues* exactValues = nullptr);
+    ParameterNotice parameterNoticeHere() const noexcept;
 
     std::atomic<int> pendingProgram { -1 };                        // audio writes; whoever holds programLock takes it
-    std::atomic<bool> hostDisplayDue { false };                    // audio sets; the timer clears
+    std::atomic<bool> hostDisplayDue { false };                    // audio thread and host calls set; the timer clears
+    std::atomic<uint32_t> parametersDue { 0 };                     // bit p: host calls set; the timer clears
+    int editorChangeDepth = 0;                                     // message thread only (ScopedEditorChange)
     std::atomic<juce::Thread::ThreadID> audioThreadId { nullptr }; // AudioThreadScope
     int programWriteDepth = 0;                                     // under programLock, never the audio thread
 

@@ -31,6 +31,21 @@
 //   sets `hostDisplayDue`, and the message thread's timer (50 ms) polls it.
 // - The audio thread is known by AudioThreadScope, the first statement of
 //   processBlock, which notes the calling thread for the block's duration.
+//
+// Telling the host
+// ----------------
+// A call from the host into the plug-in never calls back into the host
+// before it returns. Once a host has lent its run loop to our window, its GUI
+// thread is JUCE's message thread, and there JUCE's VST3 client answers
+// updateHostDisplay and every parameter notification by calling the host's
+// component handler at once; a host that holds a lock of its own around its
+// call (Ardour choosing a program from its Presets menu) then waits for
+// itself. So on the message thread a selection or recall that does not come
+// from our own window (ScopedEditorChange) sets `hostDisplayDue` and a bit of
+// `parametersDue` for each parameter it sets, and the timer tells the host:
+// first the parameters' current values, then the display, so a host that
+// reads every value again on the display update reads the new ones. On other
+// threads JUCE's client hands its notifications over itself.
 
 #include "PluginProcessor.h"
 
@@ -48,6 +63,8 @@ namespace
 constexpr int64_t restoreGuardMillis = 200;
 
 constexpr int deferredWorkIntervalMillis = 50;
+
+static_assert (NumParams <= 32, "parametersDue holds one bit per parameter");
 } // namespace
 
 //==============================================================================
@@ -105,8 +122,36 @@ void OstrilonAudioProcessor::deliverDeferredProgramWork()
         endProgramWrite();
     }
 
+    const uint32_t due = parametersDue.exchange (0, std::memory_order_acq_rel);
+    for (int p = 0; p < NumParams; ++p)
+        if ((due & (1u << p)) != 0)
+            params[(size_t) p]->sendValueChangedMessageToListeners (params[(size_t) p]->getValue());
+
     if (hostDisplayDue.exchange (false, std::memory_order_acq_rel))
         updateHostDisplay();
+}
+
+bool OstrilonAudioProcessor::isInsideHostCall() const noexcept
+{
+    // The depth is the message thread's own: read it only there.
+    return juce::MessageManager::existsAndIsCurrentThread() && editorChangeDepth == 0;
+}
+
+OstrilonAudioProcessor::ParameterNotice OstrilonAudioProcessor::parameterNoticeHere() const noexcept
+{
+    return ! isAudioThread() && isInsideHostCall() ? ParameterNotice::afterwards : ParameterNotice::now;
+}
+
+OstrilonAudioProcessor::ScopedEditorChange::ScopedEditorChange (OstrilonAudioProcessor& processorToChange)
+    : processor (processorToChange)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    ++processor.editorChangeDepth;
+}
+
+OstrilonAudioProcessor::ScopedEditorChange::~ScopedEditorChange()
+{
+    --processor.editorChangeDepth;
 }
 
 void OstrilonAudioProcessor::beginProgramWrite()
@@ -182,7 +227,7 @@ void OstrilonAudioProcessor::selectProgramLocked (int index, bool fromAudioThrea
 
     currentProgram.store (index);
 
-    if (fromAudioThread)
+    if (fromAudioThread || isInsideHostCall())
         hostDisplayDue.store (true, std::memory_order_release);
     else
         updateHostDisplay();
@@ -192,7 +237,7 @@ void OstrilonAudioProcessor::selectProgramLocked (int index, bool fromAudioThrea
     if (currentTimeMillis() - lastSetStateTime.load() < restoreGuardMillis)
         return;
 
-    recallProgramLocked (programs[index]);
+    recallProgramLocked (programs[index], fromAudioThread ? ParameterNotice::now : parameterNoticeHere());
 }
 
 const juce::String OstrilonAudioProcessor::getProgramName (int index)
@@ -216,18 +261,19 @@ void OstrilonAudioProcessor::changeProgramName (int index, const juce::String& n
 void OstrilonAudioProcessor::RecallProgram (PnxProgramStruct& program)
 {
     beginProgramWrite();
-    recallProgramLocked (program);
+    recallProgramLocked (program, parameterNoticeHere());
     endProgramWrite();
 }
 
-void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& program)
+void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& program, ParameterNotice notice,
+                                                  const ExactValues* exactValues)
 {
     // Resolve the entries before anything changes; the record may be the edit
     // buffer itself. Values outside the parameter's range are brought into it.
     struct Assignment
     {
         int index;
-        int value;
+        float value;
     };
     Assignment assignments[ProgramRecord::numEntries];
     int numAssignments = 0;
@@ -238,20 +284,31 @@ void OstrilonAudioProcessor::recallProgramLocked (const PnxProgramStruct& progra
         if (p < 0)
             continue;
         const int maxValue = FxParams[p].maxValue;
-        assignments[numAssignments++] = { p, entry.valueMidi < 0 ? 0 : (entry.valueMidi > maxValue ? maxValue : entry.valueMidi) };
+        const int integerValue = entry.valueMidi < 0 ? 0 : (entry.valueMidi > maxValue ? maxValue : entry.valueMidi);
+        const float exact = exactValues != nullptr ? (*exactValues)[(size_t) p] : -1.0f;
+        assignments[numAssignments++] = { p, exact >= 0.0f ? exact : toNormalised (integerValue, maxValue) };
     }
 
     if (&program != &editBuffer)
         std::memcpy (&editBuffer, &program, sizeof (editBuffer));
 
+    const auto set = [this, notice] (int index, float value)
+    {
+        auto& parameter = *params[(size_t) index];
+        if (notice == ParameterNotice::now)
+        {
+            parameter.setValueNotifyingHost (value);
+            return;
+        }
+        parameter.setValue (value);
+        parametersDue.fetch_or (1u << index, std::memory_order_acq_rel);
+    };
+
     for (int i = 0; i < NumParams; ++i)
-        params[(size_t) i]->setValueNotifyingHost (toNormalised (FxParams[i].defaultValue, FxParams[i].maxValue));
+        set (i, toNormalised (FxParams[i].defaultValue, FxParams[i].maxValue));
 
     for (int a = 0; a < numAssignments; ++a)
-    {
-        const auto& assignment = assignments[a];
-        params[(size_t) assignment.index]->setValueNotifyingHost (toNormalised (assignment.value, FxParams[assignment.index].maxValue));
-    }
+        set (assignments[a].index, assignments[a].value);
 }
 
 OstrilonAudioProcessor::PnxProgramStruct OstrilonAudioProcessor::GenerateInitProgram (int number)

@@ -16,6 +16,23 @@ namespace
 {
 constexpr juce::uint32 xmlBlockMagic = 0x21324356; // "VC2!"
 constexpr int xmlBlockHeaderBytes = 8;
+
+// The value a host set and saved is given back as it was, not rounded to its
+// step: a host that compares values after loading sees no change. That holds
+// when the saved "ValueFloat" lies in the step "ValueMidi" names (the integer
+// taken from it is "ValueMidi") within 0..1; anything else is left to
+// "ValueMidi" (-1).
+float exactValueOf (const juce::XmlElement& param, int index, int valueMidi)
+{
+    if (! param.hasAttribute ("ValueFloat"))
+        return -1.0f;
+    const auto value = static_cast<float> (param.getStringAttribute ("ValueFloat").getDoubleValue());
+    int integerValue = 0;
+    if (! (value >= 0.0f && value <= 1.0f) || ! toInteger (value, FxParams[index].maxValue, integerValue)
+        || integerValue != valueMidi)
+        return -1.0f;
+    return value + 0.0f; // -0 becomes 0
+}
 } // namespace
 
 void OstrilonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -80,6 +97,8 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
     int number = 0;
     bool restored[NumParams] = {};
     int restoredValue[NumParams] = {};
+    ExactValues exactValues;
+    exactValues.fill (-1.0f);
 
     for (const auto* child : root->getChildIterator())
     {
@@ -96,6 +115,7 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
             {
                 restored[p] = true;
                 restoredValue[p] = xmlinput::readInteger (child->getStringAttribute ("ValueMidi"));
+                exactValues[(size_t) p] = exactValueOf (*child, p, restoredValue[p]);
             }
         }
     }
@@ -117,7 +137,12 @@ void OstrilonAudioProcessor::setStateInformation (const void* data, int sizeInBy
         currentProgram = number;
 
     writeProgramName (editBuffer.name, name);
-    recallProgramLocked (editBuffer);
+
+    // JUCE's VST3 client lets no parameter notice through to the host during
+    // a restore and gives the host every value afterwards itself; nothing is
+    // left for the timer to tell.
+    recallProgramLocked (editBuffer, ParameterNotice::now, &exactValues);
+    parametersDue.store (0, std::memory_order_release);
 
     endProgramWrite();
 }

@@ -5,6 +5,7 @@
 // presses through its peer; menus and the slot chooser are answered by the test.
 
 #include "EditorActionsTestSupport.h"
+#include "ProgrammerMenu.h"
 
 using namespace editor_actions_test;
 using dialog_test::Pointer;
@@ -234,6 +235,39 @@ TEST_F (ProgramControlsTest, NextAndPreviousButtonsStep)
     Pointer::click (editor->btnPrevProgram);
     EXPECT_EQ (processor->getCurrentProgram(), 1);
     EXPECT_EQ (label().getText(), "Medium Hall");
+}
+
+TEST_F (ProgramControlsTest, ProgramChangesMadeInTheWindowTellTheHostAtOnce)
+{
+    programtest::HostChangeCounter host;
+    processor->addListener (&host);
+    struct Case
+    {
+        const char* action;
+        std::function<void()> act;
+        int displayUpdates;
+    };
+    const Case cases[] = {
+        { ">>", [this] { Pointer::click (editor->btnNextProgram); }, 1 },
+        { "program list", [this] { openProgramList (11); }, 1 },
+        { "UNDO Editing", [this] { runMenuCommand (UndoEditingItem); }, 0 },
+        { "Reset Program", [this] { runMenuCommand (ResetProgramItem); answerQuestion (true); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        host.changes = host.parameterChanges = 0;
+        c.act();
+        EXPECT_EQ (host.changes, c.displayUpdates);
+        EXPECT_GE (host.parameterChanges, numParams);
+
+        // Nothing left for the timer to tell.
+        const int heard = host.parameterChanges;
+        processor->deliverDeferredProgramWork();
+        EXPECT_EQ (host.changes, c.displayUpdates);
+        EXPECT_EQ (host.parameterChanges, heard);
+    }
+    processor->removeListener (&host);
 }
 
 //==============================================================================

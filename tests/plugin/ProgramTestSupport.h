@@ -73,12 +73,19 @@ inline juce::MemoryBlock bytesOf (const void* data, size_t size)
     return juce::MemoryBlock (data, size);
 }
 
-// Counts the processor's host notifications.
+// Counts the processor's host notifications: display updates (changes) and
+// parameter notices, and how many of those came before the last display update.
 struct HostChangeCounter : juce::AudioProcessorListener
 {
     int changes = 0;
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++changes; }
+    int parameterChanges = 0;
+    int parameterChangesBeforeLastChange = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++parameterChanges; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override
+    {
+        ++changes;
+        parameterChangesBeforeLastChange = parameterChanges;
+    }
 };
 
 // A clock the test moves by hand.

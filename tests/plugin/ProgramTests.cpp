@@ -196,6 +196,10 @@ TEST_F (ProgramTest, SelectingAnotherProgramTellsTheHostAndRecallsIt)
     processor->setCurrentProgram (3); // "Plate"
 
     EXPECT_EQ (processor->getCurrentProgram(), 3);
+    // As a host's call on the message thread: the host hears of it once the
+    // call has returned, from the timer.
+    EXPECT_EQ (counter.changes, 0);
+    processor->deliverDeferredProgramWork();
     EXPECT_EQ (counter.changes, 1);
     EXPECT_EQ (integerValue (*processor, Dig_Rsz), 85);
     EXPECT_EQ (std::memcmp (&processor->editBuffer, &processor->programs[3], sizeof (Record)), 0);
@@ -206,6 +210,51 @@ TEST_F (ProgramTest, SelectingAnotherProgramTellsTheHostAndRecallsIt)
     processor->params[Dig_Rsz]->setValueNotifyingHost (0.0f);
     processor->setCurrentProgram (4);
     EXPECT_EQ (std::memcmp (&before, &processor->programs[3], sizeof (Record)), 0);
+}
+
+TEST_F (ProgramTest, TheHostHearsOfItsOwnSelectionAfterItsCallParametersFirst)
+{
+    HostChangeCounter counter;
+    processor->addListener (&counter);
+
+    // A host's call on the message thread: answering inside it would call
+    // back into the host before its call returns.
+    processor->setCurrentProgram (3);
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_EQ (counter.parameterChanges, 0);
+    EXPECT_EQ (integerValue (*processor, Dig_Rsz), 85); // the values are there at once
+
+    // The timer: every parameter once with its value, then the display, so
+    // a host that reads every value again on the update reads the new ones.
+    processor->deliverDeferredProgramWork();
+    EXPECT_EQ (counter.parameterChanges, NumParams);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.parameterChangesBeforeLastChange, NumParams);
+
+    processor->deliverDeferredProgramWork(); // once only
+    EXPECT_EQ (counter.parameterChanges, NumParams);
+    EXPECT_EQ (counter.changes, 1);
+    processor->removeListener (&counter);
+}
+
+TEST_F (ProgramTest, ARestoreLeavesNoParameterNoticeForLater)
+{
+    juce::MemoryBlock state;
+    processor->setCurrentProgram (9);
+    processor->getStateInformation (state);
+    const auto saved = integerValues (*processor);
+    processor->setCurrentProgram (3); // its notices still waiting for the timer
+
+    HostChangeCounter counter;
+    processor->addListener (&counter);
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    // During a restore JUCE's VST3 client lets the notices go and hands the
+    // host every value itself; the timer must not send them again later.
+    const int heard = counter.parameterChanges;
+    processor->deliverDeferredProgramWork();
+    EXPECT_EQ (counter.parameterChanges, heard);
+    EXPECT_EQ (integerValues (*processor), saved);
+    processor->removeListener (&counter);
 }
 
 TEST_F (ProgramTest, IndicesOutsideTheBankAreRefused)
@@ -254,6 +303,7 @@ TEST_F (ProgramTest, SelectionWithinTwoHundredMillisecondsOfARestoreKeepsTheRest
         HostChangeCounter counter;
         processor->addListener (&counter);
         processor->setCurrentProgram (7);
+        processor->deliverDeferredProgramWork(); // the host hears of a host's selection afterwards
         processor->removeListener (&counter);
 
         EXPECT_EQ (processor->getCurrentProgram(), 7);

@@ -3,6 +3,8 @@
 #include "ProgramTestSupport.h"
 #include "XmlInput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace testing_support;
@@ -156,8 +158,9 @@ TEST_F (StateTest, SaveAndRestoreGiveTheSameSound)
         EXPECT_EQ (target.getCurrentProgram(), 13);
         EXPECT_EQ (OstrilonAudioProcessor::readProgramName (target.editBuffer.name),
                    juce::String::fromUTF8 ("Quote \" & <tag> 'x' \xc3\xa9"));
-        // The value between two integers comes back as the integer.
-        EXPECT_EQ (target.params[Spr_LoP]->getValue(), 40.0f / 127.0f);
+        // The value between two integers comes back as it was saved: it lies
+        // in the step its ValueMidi names.
+        EXPECT_EQ (target.params[Spr_LoP]->getValue(), 40.5f / 127.0f);
     };
 
     SCOPED_TRACE ("the same instance");
@@ -185,7 +188,7 @@ TEST_F (StateTest, AttributeNamesMustMatchExactlyAndValueFloatIsIgnored)
 {
     const auto values = distinctValues (2);
     auto xml = stateXml ("<PROGRAM NAME=\"Attributes\" NUMBER=\"3\"/>", values);
-    // ValueFloat says 1.0 everywhere; only ValueMidi counts.
+    // ValueFloat says 1.0 everywhere, outside the steps ValueMidi names; only ValueMidi counts.
     xml = xml.replace ("ValueFloat=\"0.0\"", "ValueFloat=\"1.0\"");
     // One parameter spells the attribute in lower case, one the ID.
     xml = xml.replace ("ID=\"Dig_Dmp\" ValueFloat=\"1.0\" ValueMidi", "ID=\"Dig_Dmp\" ValueFloat=\"1.0\" valuemidi");
@@ -302,6 +305,60 @@ TEST_F (StateTest, ValuesOutsideTheRangeAreBroughtIntoIt)
         SCOPED_TRACE (std::string (c.id) + "=" + c.valueMidi);
         restore (*processor, blockOf (juce::String ("<OTLPRESET><PARAM ID=\"") + c.id + "\" ValueMidi=\"" + c.valueMidi + "\"/></OTLPRESET>"));
         EXPECT_EQ (processor->params[(size_t) processor->getIntParamIdFromTextId (c.id)]->getValue(), c.expected);
+    }
+}
+
+TEST_F (StateTest, AValueFloatInTheStepOfItsValueMidiComesBackExactly)
+{
+    struct Case
+    {
+        const char* id;
+        const char* valueFloat; // null: no attribute
+        int valueMidi;
+        float expected;
+    };
+    const Case cases[] = {
+        // Values a host set and saved: they lie in their step and come back as they were.
+        { "Dig_PDl", "0.35", 44, 0.35f },
+        { "Dig_PDl", "0.25", 31, 0.25f },
+        { "Dig_PDl", "0.054294", 6, 0.054294f },
+        { "Dig_PDl", "0.3464566929", 44, 44.0f / 127.0f }, // the step's own value
+        { "Routing", "0.7", 1, 0.7f },
+        { "Dry_Inp", "1.0", 127, 1.0f },
+        // Made by hand, the two disagree: ValueMidi as ever.
+        { "Dig_PDl", "0.35", 50, 50.0f / 127.0f },
+        { "Dig_PDl", "0.35", 45, 45.0f / 127.0f },   // the next step
+        { "Dig_PDl", "0.35", 43, 43.0f / 127.0f },   // the step before
+        { "Routing", "0.7", 2, 1.0f },
+        // Truncation would put these in step 0 or 127, but they leave the range.
+        { "Dig_PDl", "-0.001", 0, 0.0f },
+        { "Dig_PDl", "1.004", 127, 1.0f },
+        { "Dig_PDl", "nan", 0, 0.0f },
+        { "Dig_PDl", "inf", 127, 1.0f },
+        { "Dig_PDl", "-0.0", 0, 0.0f },
+        { "Dig_PDl", nullptr, 44, 44.0f / 127.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " ValueFloat=" + (c.valueFloat != nullptr ? c.valueFloat : "(none)")
+                      + " ValueMidi=" + std::to_string (c.valueMidi));
+        const juce::String valueFloat = c.valueFloat != nullptr ? juce::String (" ValueFloat=\"") + c.valueFloat + "\"" : juce::String();
+        restore (*processor, blockOf (juce::String ("<OTLPRESET><PARAM ID=\"") + c.id + "\"" + valueFloat + " ValueMidi=\""
+                                      + juce::String (c.valueMidi) + "\"/></OTLPRESET>"));
+        const int p = processor->getIntParamIdFromTextId (c.id);
+        const float value = processor->params[(size_t) p]->getValue();
+        EXPECT_EQ (value, c.expected);
+        EXPECT_FALSE (std::signbit (value));
+        // The engine takes the same step either way.
+        EXPECT_EQ (integerValue (*processor, p), std::min (c.valueMidi, FxParams[p].maxValue));
+
+        // Saved again, the state restores to itself.
+        juce::MemoryBlock again, third;
+        processor->getStateInformation (again);
+        restore (*processor, again);
+        processor->getStateInformation (third);
+        EXPECT_EQ (processor->params[(size_t) p]->getValue(), value);
+        EXPECT_EQ (textOf (third), textOf (again));
     }
 }
 
