@@ -28,7 +28,8 @@ if(NOT result EQUAL 0)
 endif()
 
 file(STRINGS "${SCRATCH_DIR}/CMakeCache.txt" seams REGEX "^OSTRILON_TEST_SEAMS:")
-file(GLOB_RECURSE flag_files "${SCRATCH_DIR}/plugin/CMakeFiles/*/flags.make")
+# Target-wide definitions stand in flags.make, per-source ones in build.make.
+file(GLOB_RECURSE flag_files "${SCRATCH_DIR}/plugin/CMakeFiles/*/flags.make" "${SCRATCH_DIR}/plugin/CMakeFiles/*/build.make")
 set(seam_flags "")
 foreach(flag_file IN LISTS flag_files)
     file(STRINGS "${flag_file}" lines REGEX "OSTRILON_TEST_SEAMS")
@@ -38,7 +39,7 @@ endforeach()
 list(LENGTH seam_flags files_with_seams)
 if(NOT seams STREQUAL "OSTRILON_TEST_SEAMS:BOOL=OFF" OR NOT flag_files OR files_with_seams GREATER 0)
     file(REMOVE_RECURSE "${SCRATCH_DIR}")
-    message(FATAL_ERROR "an ordinary build has the test seams (${seams}; defined for ${files_with_seams} targets)")
+    message(FATAL_ERROR "an ordinary build has the test seams (${seams}; defined in ${files_with_seams} places)")
 endif()
 message(STATUS "an ordinary build has no test seams")
 
