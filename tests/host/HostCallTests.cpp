@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -221,6 +222,7 @@ int main (int argc, char** argv)
     directhost::prepareX();
     const int result = RUN_ALL_TESTS();
 
-    std::system (("rm -rf '" + home + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
     return result;
 }
