@@ -4,6 +4,8 @@
 
 #include "HostKeyboard.h"
 
+#include "XErrorTrap.h"
+
 #include <cstring>
 
 namespace
@@ -24,6 +26,7 @@ using juce::XWindowSystemUtilities::ScopedXLock;
     return ours != 0 ? windowSystem->getDisplay() : nullptr;
 }
 
+// Names no window: cannot fail.
 ::Window focusedWindow (::Display* display)
 {
     ::Window focused = None;
@@ -37,17 +40,8 @@ bool isRealWindow (::Display* display, ::Window window)
     return window != None && window != PointerRoot && window != X11Symbols::getInstance()->xDefaultRootWindow (display);
 }
 
-bool isInside (::Window window, ::Window ancestor)
-{
-    return XWindowSystem::getInstance()->isParentWindowOf (ancestor, window);
-}
-
-bool isViewable (::Display* display, ::Window window)
-{
-    XWindowAttributes attributes {};
-    return X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0
-           && attributes.map_state == IsViewable;
-}
+// The requests below name windows that may be another program's: make them
+// inside an XErrorTrap. A window gone meanwhile reads as no window.
 
 ::Window parentOf (::Display* display, ::Window window)
 {
@@ -59,6 +53,22 @@ bool isViewable (::Display* display, ::Window window)
     if (children != nullptr)
         X11Symbols::getInstance()->xFree (children);
     return parent == root ? 0 : parent;
+}
+
+// Whether window is ancestor or inside it.
+bool isInside (::Display* display, ::Window window, ::Window ancestor)
+{
+    for (; window != 0; window = parentOf (display, window))
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+bool isViewable (::Display* display, ::Window window)
+{
+    XWindowAttributes attributes {};
+    return X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0
+           && attributes.map_state == IsViewable;
 }
 
 // The host's top-level window: the nearest window around ours with a window
@@ -91,31 +101,46 @@ bool takesFocusOnRequest (::Display* display, ::Window window, Atom wmProtocols,
     return false;
 }
 
-unsigned long focusHolderOutside (juce::Component& editor)
+// The host's window with the focus when it is outside ours, and the host's top-level window.
+struct HostWindows
+{
+    ::Window focusHolder = 0;
+    ::Window topLevel = 0;
+};
+
+HostWindows hostWindowsOf (juce::Component& editor)
 {
     ::Window ours = 0;
     auto* display = displayOf (editor, ours);
     if (display == nullptr)
-        return 0;
+        return {};
     ScopedXLock lock;
+    XErrorTrap trap (display);
+    HostWindows windows;
     const auto focused = focusedWindow (display);
-    return isRealWindow (display, focused) && ! isInside (focused, ours) ? focused : 0;
+    if (isRealWindow (display, focused) && ! isInside (display, focused, ours))
+        windows.focusHolder = focused;
+    windows.topLevel = hostTopLevelOf (display, ours);
+    return trap.failed() ? HostWindows {} : windows;
 }
 
-void giveFocusToHost (juce::Component& editor, unsigned long holderBefore)
+// Hands the keys to the host's top-level window, when the focus is ours or
+// nobody's; true when it did.
+bool giveFocusToHost (juce::Component& editor, unsigned long holderBefore)
 {
     ::Window ours = 0;
     auto* display = displayOf (editor, ours);
     if (display == nullptr)
-        return;
+        return false;
 
     ScopedXLock lock;
+    XErrorTrap trap (display);
     const auto focused = focusedWindow (display);
-    if (isRealWindow (display, focused) && ! isInside (focused, ours))
-        return; // not ours to give
+    if (isRealWindow (display, focused) && ! isInside (display, focused, ours))
+        return false; // not ours to give
     const auto topLevel = hostTopLevelOf (display, ours);
     if (topLevel == 0)
-        return;
+        return false;
 
     auto* x = X11Symbols::getInstance();
     const auto wmProtocols = x->xInternAtom (display, "WM_PROTOCOLS", True);
@@ -138,30 +163,83 @@ void giveFocusToHost (juce::Component& editor, unsigned long holderBefore)
     {
         // Without that protocol (no window manager): back where it was before
         // the press, when that was the host's, else to the host's window.
-        const auto target = holderBefore != 0 && isInside (holderBefore, topLevel) && ! isInside (holderBefore, ours)
-                                    && isViewable (display, holderBefore)
+        const auto target = holderBefore != 0 && isInside (display, holderBefore, topLevel)
+                                    && ! isInside (display, holderBefore, ours) && isViewable (display, holderBefore)
                                 ? (::Window) holderBefore
                                 : topLevel;
         x->xSetInputFocus (display, target, RevertToParent, CurrentTime);
     }
-    x->xFlush (display);
+    return ! trap.failed();
 }
 
-bool hostHoldsFocus (juce::Component& component)
+// Puts the focus in our window when it is there already, nowhere, or in the
+// host's top-level window around ours; true when ours has it then.
+bool takeFocusFromHost (juce::Component& editor)
 {
     ::Window ours = 0;
-    auto* display = displayOf (component, ours);
+    auto* display = displayOf (editor, ours);
+    if (display == nullptr)
+        return false;
+
+    ScopedXLock lock;
+    XErrorTrap trap (display);
+    const auto focused = focusedWindow (display);
+    if (isRealWindow (display, focused))
+    {
+        if (isInside (display, focused, ours))
+            return true;
+        const auto topLevel = hostTopLevelOf (display, ours);
+        if (topLevel == 0 || ! isInside (display, focused, topLevel) || trap.failed())
+            return false; // another program's window, or a window gone
+    }
+    X11Symbols::getInstance()->xSetInputFocus (display, ours, RevertToParent, CurrentTime);
+    return ! trap.failed() && focusedWindow (display) == ours;
+}
+
+// The focused window (asks for no other window), or 0.
+unsigned long currentFocus (juce::Component& editor)
+{
+    ::Window ours = 0;
+    auto* display = displayOf (editor, ours);
+    if (display == nullptr)
+        return 0;
+    ScopedXLock lock;
+    return focusedWindow (display);
+}
+
+bool focusIsOurs (juce::Component& editor)
+{
+    ::Window ours = 0;
+    auto* display = displayOf (editor, ours);
     if (display == nullptr)
         return false;
     ScopedXLock lock;
-    const auto topLevel = hostTopLevelOf (display, ours);
-    const auto focused = focusedWindow (display);
-    return topLevel != 0 && isRealWindow (display, focused) && isInside (focused, topLevel);
+    return focusedWindow (display) == ours;
+}
+
+bool isInsideWindow (juce::Component& editor, unsigned long window, unsigned long ancestor)
+{
+    ::Window ours = 0;
+    auto* display = displayOf (editor, ours);
+    if (display == nullptr || ! isRealWindow (display, window) || ancestor == 0)
+        return false;
+    ScopedXLock lock;
+    XErrorTrap trap (display);
+    const bool inside = isInside (display, window, ancestor);
+    return inside && ! trap.failed();
 }
 #else
-unsigned long focusHolderOutside (juce::Component&) { return 0; }
-void giveFocusToHost (juce::Component&, unsigned long) {}
-bool hostHoldsFocus (juce::Component&) { return false; }
+struct HostWindows
+{
+    unsigned long focusHolder = 0;
+    unsigned long topLevel = 0;
+};
+HostWindows hostWindowsOf (juce::Component&) { return {}; }
+bool giveFocusToHost (juce::Component&, unsigned long) { return false; }
+bool takeFocusFromHost (juce::Component&) { return false; }
+unsigned long currentFocus (juce::Component&) { return 0; }
+bool focusIsOurs (juce::Component&) { return false; }
+bool isInsideWindow (juce::Component&, unsigned long, unsigned long) { return false; }
 #endif
 
 // The plug-in's windows, menus and tips not counted.
@@ -175,31 +253,48 @@ int countOwnWindows()
 }
 } // namespace
 
-bool HostKeyboard::isHostWindowActive (juce::Component& component)
-{
-    return hostHoldsFocus (component);
-}
-
 HostKeyboard::HostKeyboard (juce::Component& editorToWatch)
     : editor (editorToWatch)
 {
+    XErrorTrap::trapJuceWindowTreeQueries();
     editor.addMouseListener (this, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 HostKeyboard::~HostKeyboard()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     editor.removeMouseListener (this);
+}
+
+bool HostKeyboard::isHostWindowActive()
+{
+    // Polled for every tip: the focused window alone, unless it changed.
+    const auto focused = currentFocus (editor);
+    if (focused != focusWhenAsked || focused == 0)
+    {
+        focusWhenAsked = focused;
+        hostWasActive = isInsideWindow (editor, focused, hostTopLevel);
+    }
+    return hostWasActive;
 }
 
 void HostKeyboard::mouseEnter (const juce::MouseEvent&)
 {
-    if (const auto holder = focusHolderOutside (editor); holder != 0)
-        holderBeforePress = holder;
+    const auto windows = hostWindowsOf (editor);
+    if (windows.focusHolder != 0)
+        holderBeforePress = windows.focusHolder;
+    if (windows.topLevel != 0 && windows.topLevel != hostTopLevel)
+    {
+        hostTopLevel = windows.topLevel;
+        focusWhenAsked = 0;
+    }
 }
 
 void HostKeyboard::mouseDown (const juce::MouseEvent&)
 {
     windowsBefore = countOwnWindows();
+    takeBacksLeft = renameTakeBacks;
     startTimer (checkMilliseconds);
 }
 
@@ -209,11 +304,44 @@ void HostKeyboard::timerCallback()
     // through our window), a program rename, a question. Once it is over the
     // keys go back.
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || juce::Component::getNumCurrentlyModalComponents() > 0)
+    {
+        keepKeysInRenameBox();
         return;
+    }
     stopTimer();
     // A press that opened a window (the game) leaves the keys to it, also
     // while a window manager has yet to make it active.
     if (countOwnWindows() > windowsBefore)
         return;
-    giveFocusToHost (editor, holderBeforePress);
+    // No component of ours holds the keys once they are gone, so JUCE gives
+    // none of them the keys back when the window is pressed again (it does
+    // so before the press has focused anything).
+    if (giveFocusToHost (editor, holderBeforePress) && editor.hasKeyboardFocus (true))
+        juce::Component::unfocusAllComponents();
+}
+
+void HostKeyboard::globalFocusChanged (juce::Component*)
+{
+    keepKeysInRenameBox();
+}
+
+juce::TextEditor* HostKeyboard::openRenameBox() const
+{
+    // A label of ours being edited; it is modal while the edit lasts.
+    auto* label = dynamic_cast<juce::Label*> (juce::Component::getCurrentlyModalComponent());
+    if (label == nullptr || ! editor.isParentOf (label))
+        return nullptr;
+    return label->getCurrentTextEditor();
+}
+
+void HostKeyboard::keepKeysInRenameBox()
+{
+    // JUCE may count the box as focused while the display's focus has moved
+    // on without telling our window (it never had it after the press).
+    auto* box = openRenameBox();
+    if (box == nullptr || (box->hasKeyboardFocus (false) && focusIsOurs (editor)) || takeBacksLeft <= 0)
+        return;
+    --takeBacksLeft;
+    if (takeFocusFromHost (editor))
+        box->grabKeyboardFocus();
 }

@@ -15,14 +15,28 @@
 // the host's window that had it when the pointer came in, or to the host's
 // top-level window itself. It does so only while the focus is in our window
 // or nowhere, never taking it from a window that holds it (the game, another
-// program). Other platforms keep JUCE's behaviour.
+// program). Components of ours stop holding the focus then too, so none of
+// them takes the keys when the window is pressed again.
+//
+// While a program rename is open its text box has the keys: when a window
+// manager or the host moves the focus to the host's top-level window after
+// the press, or JUCE hands it to a component the rename blocks (it gives the
+// focus back to the last focused component whenever its window gets the
+// focus), the box takes them back; from the host's own top-level window that
+// holds ours only, never from another program's window.
+//
+// Every X request here that names a window of another program (the host's,
+// whose windows may go at any moment) runs under an XErrorTrap. The tooltip
+// poll asks only for the focused window and works out the rest once per
+// focus change. Other platforms keep JUCE's behaviour.
 //
 // Threads: the message thread.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class HostKeyboard : private juce::MouseListener,
-                     private juce::Timer
+                     private juce::Timer,
+                     private juce::FocusChangeListener
 {
 public:
     // Watches the presses on editor and its children; editor must outlive this object.
@@ -30,22 +44,38 @@ public:
     ~HostKeyboard() override;
 
     // Whether the keyboard focus is in the top-level window of the host that
-    // component's window is embedded in: the window a person works in is the
+    // the editor's window is embedded in: the window a person works in is the
     // active one, though JUCE (which counts only its own windows) may not
     // think its process is in the foreground. False elsewhere.
-    static bool isHostWindowActive (juce::Component& component);
+    bool isHostWindowActive();
 
 private:
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     // Waits for the press and what it opened to be over, then hands the keys back.
     void timerCallback() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    // The text box of a program rename open in the editor, or nullptr.
+    juce::TextEditor* openRenameBox() const;
+    // Puts the keys in an open rename box that lacks them.
+    void keepKeysInRenameBox();
 
     static constexpr int checkMilliseconds = 50;
+    // Times a rename box takes the keys back after one press: enough for a
+    // window manager's and a host's focus moves, without a focus fight.
+    static constexpr int renameTakeBacks = 8;
 
     juce::Component& editor;
     int windowsBefore = 0;               // the plug-in's windows when the press came
-    unsigned long holderBeforePress = 0; // the X window that had the focus when the pointer came in
+    int takeBacksLeft = renameTakeBacks; // for the rename opened by the last press
+
+    // The host's X windows, as last seen (0: none or not known yet).
+    unsigned long holderBeforePress = 0; // the window that had the focus when the pointer came in
+    unsigned long hostTopLevel = 0;      // the host's top-level window around ours
+    // The tooltip poll's last answer, for the window that had the focus then.
+    unsigned long focusWhenAsked = 0;
+    bool hostWasActive = false;
 
     JUCE_DECLARE_NON_COPYABLE (HostKeyboard)
 };

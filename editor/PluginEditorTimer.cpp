@@ -77,8 +77,9 @@ juce::String OstrilonAudioProcessorEditor::myToolTipWindow::getTipFor (juce::Com
     // counts the plug-in as in the foreground; the host's window being the
     // active one counts too. The framework's other conditions as it has them.
     auto* client = dynamic_cast<juce::TooltipClient*> (&component);
-    if (client == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
-        || component.isCurrentlyBlockedByAnotherModalComponent() || ! HostKeyboard::isHostWindowActive (component))
+    auto* editor = component.findParentComponentOfClass<OstrilonAudioProcessorEditor>();
+    if (client == nullptr || editor == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+        || component.isCurrentlyBlockedByAnotherModalComponent() || ! editor->hostKeyboard.isHostWindowActive())
         return {};
     return client->getTooltip();
 }

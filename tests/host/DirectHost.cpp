@@ -3,8 +3,10 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstplugview.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -23,9 +25,14 @@ using Steinberg::kNoInterface;
 using Steinberg::kInvalidArgument;
 using Steinberg::tresult;
 
-// Harmless here (a window gone before a request reached the server).
-int ignoreXError (Display*, XErrorEvent*)
+std::mutex xErrorsLock;
+std::vector<std::string> recordedXErrors; // guarded by xErrorsLock
+
+int recordXError (Display*, XErrorEvent* error)
 {
+    const std::lock_guard<std::mutex> lock (xErrorsLock);
+    recordedXErrors.push_back ("error " + std::to_string (error->error_code) + ", request " + std::to_string (error->request_code)
+                               + ", resource " + std::to_string (error->resourceid));
     return 0;
 }
 
@@ -64,7 +71,25 @@ std::string xmlOf (const std::vector<char>& state)
 void prepareX()
 {
     XInitThreads();
-    XSetErrorHandler (ignoreXError);
+    XSetErrorHandler (recordXError);
+    // A GTK host's display holds this atom from the start (with a window
+    // manager every display does); JUCE looks it up once when it connects
+    // and later reads the property without checking that it exists. The
+    // connection stays open, as a host's does, so the atom does too.
+    if (auto* application = XOpenDisplay (nullptr))
+        XInternAtom (application, "WM_STATE", False);
+}
+
+std::vector<std::string> xErrors()
+{
+    const std::lock_guard<std::mutex> lock (xErrorsLock);
+    return recordedXErrors;
+}
+
+void clearXErrors()
+{
+    const std::lock_guard<std::mutex> lock (xErrorsLock);
+    recordedXErrors.clear();
 }
 
 //==============================================================================
@@ -301,6 +326,7 @@ void DirectHost::pump (int milliseconds)
             {
                 XEvent event;
                 XNextEvent (x, &event);
+                handleHostEvent (&event);
             }
         }
 
@@ -344,10 +370,32 @@ bool DirectHost::openView()
     if (display == nullptr)
         return false;
     auto* x = static_cast<Display*> (display);
-    window = XCreateSimpleWindow (x, DefaultRootWindow (x), 50, 50, 800, 430, 0, 0, 0);
-    XStoreName (x, window, "Ostrilon in a direct host");
+
+    topLevel = XCreateSimpleWindow (x, DefaultRootWindow (x), viewOriginX, viewOriginY, 800, 430, 0, 0, 0);
+    XStoreName (x, topLevel, "Ostrilon in a direct host");
+    XClassHint windowClass { const_cast<char*> ("directhost"), const_cast<char*> ("DirectHost") };
+    XSetClassHint (x, topLevel, &windowClass);
+    wmProtocols = XInternAtom (x, "WM_PROTOCOLS", False);
+    wmTakeFocus = XInternAtom (x, "WM_TAKE_FOCUS", False);
+    Atom protocols[] = { static_cast<Atom> (wmTakeFocus) };
+    XSetWMProtocols (x, topLevel, protocols, 1);
+    XSelectInput (x, topLevel, KeyPressMask | StructureNotifyMask);
+
+    // As GTK's focus window: off the visible area, never under the pointer.
+    XSetWindowAttributes keyAttributes {};
+    keyAttributes.event_mask = KeyPressMask | KeyReleaseMask | FocusChangeMask;
+    keyWindow = XCreateWindow (x, topLevel, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &keyAttributes);
+    window = XCreateSimpleWindow (x, topLevel, 0, 0, 800, 430, 0, 0, 0);
+    XMapWindow (x, keyWindow);
     XMapWindow (x, window);
+    XMapWindow (x, topLevel);
+    for (XEvent event; XWindowEvent (x, topLevel, StructureNotifyMask, &event), event.type != MapNotify;)
+        ;
+    // The host's window is the active one and has the keyboard.
+    XSetInputFocus (x, keyWindow, RevertToParent, CurrentTime);
     XSync (x, False);
+    keyPressesAtHost = 0;
+    spacesAtHost = 0;
 
     bool attached = false;
     call ("createView and attached", [&]
@@ -359,6 +407,7 @@ bool DirectHost::openView()
               Steinberg::ViewRect size {};
               if (view->getSize (&size) == kResultOk)
               {
+                  XResizeWindow (x, topLevel, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
                   XResizeWindow (x, window, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
                   XSync (x, False);
               }
@@ -383,10 +432,26 @@ void DirectHost::closeView()
     if (display != nullptr)
     {
         auto* x = static_cast<Display*> (display);
-        XDestroyWindow (x, window);
+        XDestroyWindow (x, topLevel);
         XCloseDisplay (x);
         display = nullptr;
-        window = 0;
+        topLevel = keyWindow = window = 0;
+    }
+}
+
+void DirectHost::handleHostEvent (void* anEvent)
+{
+    auto& event = *static_cast<XEvent*> (anEvent);
+    if (event.type == KeyPress)
+    {
+        ++keyPressesAtHost;
+        if (XLookupKeysym (&event.xkey, 0) == XK_space)
+            ++spacesAtHost;
+    }
+    else if (event.type == ClientMessage && event.xclient.window == topLevel && event.xclient.message_type == wmProtocols
+             && static_cast<unsigned long> (event.xclient.data.l[0]) == wmTakeFocus)
+    {
+        XSetInputFocus (static_cast<Display*> (display), keyWindow, RevertToParent, static_cast<Time> (event.xclient.data.l[1]));
     }
 }
 
@@ -440,6 +505,15 @@ int DirectHost::savedProgramNumber()
     if (at == std::string::npos)
         return -1;
     return std::stoi (attributeOf (xml.substr (at, xml.find ('>', at) - at), "NUMBER"));
+}
+
+std::string DirectHost::savedProgramName()
+{
+    const auto xml = xmlOf (componentState());
+    const auto at = xml.find ("<PROGRAM ");
+    if (at == std::string::npos)
+        return {};
+    return attributeOf (xml.substr (at, xml.find ('>', at) - at), "NAME");
 }
 
 //==============================================================================
@@ -505,9 +579,10 @@ tresult PLUGIN_API DirectHost::resizeView (Steinberg::IPlugView* resizedView, St
         return kInvalidArgument;
     if (display != nullptr)
     {
-        XResizeWindow (static_cast<Display*> (display), window, static_cast<unsigned> (newSize->getWidth()),
-                       static_cast<unsigned> (newSize->getHeight()));
-        XSync (static_cast<Display*> (display), False);
+        auto* x = static_cast<Display*> (display);
+        XResizeWindow (x, topLevel, static_cast<unsigned> (newSize->getWidth()), static_cast<unsigned> (newSize->getHeight()));
+        XResizeWindow (x, window, static_cast<unsigned> (newSize->getWidth()), static_cast<unsigned> (newSize->getHeight()));
+        XSync (x, False);
     }
     return resizedView->onSize (newSize);
 }

@@ -6,6 +6,16 @@
 // loop, which the host pumps itself (registered descriptors and timers), as a
 // GTK host does. No JUCE on the host's side.
 //
+// The host's window is built as GTK builds one: a top-level window with a
+// window class that takes part in the window manager's focus protocol
+// (WM_TAKE_FOCUS), a child window of its own that takes the keys (the host
+// puts the focus there when activated), and a child window the view is
+// embedded in. The host holds the keyboard when the view opens and counts
+// the key presses that reach it.
+//
+// The process's X error handler (prepareX) records every error, where GTK's
+// ends the process: a host can tell whether the plug-in caused any.
+//
 // The host knows when it is inside one of its own calls into the plug-in
 // (call()); its component handler records every call the plug-in makes into
 // the host, and whether the host was inside a call of its own on that thread
@@ -102,11 +112,21 @@ public:
     // registered, and the host window's X events.
     void pump (int milliseconds);
 
-    // Creates the editor's view, embeds it in a new X window and lends it
-    // the run loop (through the plug frame); then pumps until it has drawn.
+    // Creates the editor's view, embeds it in a new host window at
+    // viewOrigin (no window manager: exactly there) and lends it the run
+    // loop (through the plug frame); then gives the host's window the
+    // keyboard and pumps until the view has drawn.
     bool openView();
-    // Detaches and releases the view, then closes the X window.
+    // Detaches and releases the view, then closes the host's window.
     void closeView();
+
+    static constexpr int viewOriginX = 50;
+    static constexpr int viewOriginY = 50;
+
+    // Key presses that reached the host's window since the view opened, and
+    // how many of them were the space bar.
+    int keyPressesAtHost = 0;
+    int spacesAtHost = 0;
 
     // What the handler recorded; clearCalls forgets it.
     std::vector<HandlerCall> handlerCalls() const;
@@ -114,9 +134,10 @@ public:
 
     // The plug-in's state as the component gives it.
     std::vector<char> componentState();
-    // The parameter values in that state, and its program number.
+    // The parameter values in that state, its program number and the name of the program being edited.
     std::vector<SavedParameter> savedParameters();
     int savedProgramNumber();
+    std::string savedProgramName();
 
     Vst::IComponent* component = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
@@ -166,9 +187,17 @@ private:
     bool (*moduleExit)() = nullptr;
     Steinberg::IPluginFactory* factory = nullptr;
 
+    // Handles the host window's own events: counts key presses, and takes
+    // the focus into its key window when asked to (WM_TAKE_FOCUS).
+    void handleHostEvent (void* event);
+
     Steinberg::IPlugView* view = nullptr;
     void* display = nullptr;       // Display*
-    unsigned long window = 0;      // Window
+    unsigned long topLevel = 0;    // Window: the host's top-level window
+    unsigned long keyWindow = 0;   // Window: its child that takes the keys
+    unsigned long window = 0;      // Window: its child the view is embedded in
+    unsigned long wmProtocols = 0; // Atom
+    unsigned long wmTakeFocus = 0; // Atom
 
     std::thread::id hostThread;
     std::vector<std::string> callStack; // host thread only
@@ -183,6 +212,12 @@ private:
 #pragma GCC diagnostic pop
 
 // Before the first host: X for more than one thread (JUCE's windows live on
-// the host's thread and JUCE's own), and X errors ignored, as a GTK host does.
+// the host's thread and JUCE's own), and an X error handler that records
+// every error of the process, where a GTK host's ends the process.
 void prepareX();
+
+// The X errors recorded since the last clearXErrors(), one line each
+// (error code, request code, resource), from any thread's connection.
+std::vector<std::string> xErrors();
+void clearXErrors();
 } // namespace directhost
