@@ -207,16 +207,6 @@ unsigned long currentFocus (juce::Component& editor)
     return focusedWindow (display);
 }
 
-bool focusIsOurs (juce::Component& editor)
-{
-    ::Window ours = 0;
-    auto* display = displayOf (editor, ours);
-    if (display == nullptr)
-        return false;
-    ScopedXLock lock;
-    return focusedWindow (display) == ours;
-}
-
 bool isInsideWindow (juce::Component& editor, unsigned long window, unsigned long ancestor)
 {
     ::Window ours = 0;
@@ -238,9 +228,14 @@ HostWindows hostWindowsOf (juce::Component&) { return {}; }
 bool giveFocusToHost (juce::Component&, unsigned long) { return false; }
 bool takeFocusFromHost (juce::Component&) { return false; }
 unsigned long currentFocus (juce::Component&) { return 0; }
-bool focusIsOurs (juce::Component&) { return false; }
 bool isInsideWindow (juce::Component&, unsigned long, unsigned long) { return false; }
 #endif
+
+bool focusIsOurs (juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    return peer != nullptr && currentFocus (editor) == (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+}
 
 // The plug-in's windows, menus and tips not counted.
 int countOwnWindows()

@@ -7,13 +7,11 @@
 // thread as its message thread and answers on it at once), and opened and
 // closed again.
 
-#include "../FreshTestHome.h"
 #include "DirectHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -208,21 +206,3 @@ INSTANTIATE_TEST_SUITE_P (View, HostCallTest, ::testing::Values (ViewState::neve
                               return std::string();
                           });
 } // namespace
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    if (GTEST_FLAG_GET (list_tests))
-        return RUN_ALL_TESTS();
-
-    const auto home = testhome::makeFreshHome ("ostrilon-direct-host-home");
-    if (home.empty())
-        return 2;
-
-    directhost::prepareX();
-    const int result = RUN_ALL_TESTS();
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
-    return result;
-}

@@ -9,7 +9,6 @@
 // moves over the editor and its tips cause no X error, which a GTK host's
 // handler answers by ending the process.
 
-#include "../FreshTestHome.h"
 #include "DirectHost.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -204,21 +202,3 @@ TEST_F (DirectHostKeyboard, PointerMovesOverTheEditorCauseNoXErrorWhileWindowsCo
     directhost::clearXErrors();
 }
 } // namespace
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    if (GTEST_FLAG_GET (list_tests))
-        return RUN_ALL_TESTS();
-
-    const auto home = testhome::makeFreshHome ("ostrilon-host-keyboard-home");
-    if (home.empty())
-        return 2;
-
-    directhost::prepareX();
-    const int result = RUN_ALL_TESTS();
-
-    std::error_code ignored;
-    std::filesystem::remove_all (home, ignored);
-    return result;
-}
