@@ -44,24 +44,24 @@ Status trappedQueryTree (::Display* display, ::Window window, ::Window* root, ::
 XErrorTrap::XErrorTrap (_XDisplay* displayToTrap)
     : display (displayToTrap)
 {
-    auto* x = X11Symbols::getInstance();
     sharesAnotherTrap = trappedDisplay.load() != nullptr;
     jassert (! sharesAnotherTrap || trappedDisplay.load() == display); // one display at a time
-    x->xSync (display, False);
-    errorsBefore = errorsCaught.load();
     if (! sharesAnotherTrap)
     {
+        auto* x = X11Symbols::getInstance();
+        x->xSync (display, False);
         trappedDisplay = display;
         handlerBefore = x->xSetErrorHandler (catchError);
     }
+    errorsBefore = errorsCaught.load();
 }
 
 XErrorTrap::~XErrorTrap()
 {
+    if (sharesAnotherTrap)
+        return; // the outer trap syncs and counts
     auto* x = X11Symbols::getInstance();
     x->xSync (display, False);
-    if (sharesAnotherTrap)
-        return;
     x->xSetErrorHandler (handlerBefore.load());
     trappedDisplay = nullptr;
 }

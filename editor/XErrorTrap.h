@@ -10,7 +10,9 @@
 // with the server when it is made (earlier requests' errors still go to that
 // handler) and before it goes, then puts that handler back.
 //
-// A trap made while another lives (on the same display) shares it.
+// A trap made while another lives (on the same display) shares it without
+// a sync of its own: its failed() also counts an error of a request the
+// outer trap made just before it and the server has yet to answer.
 //
 // JUCE's X layer itself asks for the parents of the focused window whenever
 // the focus moves in or out of our window (and at every press): a window of

@@ -3,7 +3,6 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstplugview.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -406,11 +405,7 @@ bool DirectHost::openView()
               view->setFrame (this);
               Steinberg::ViewRect size {};
               if (view->getSize (&size) == kResultOk)
-              {
-                  XResizeWindow (x, topLevel, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
-                  XResizeWindow (x, window, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
-                  XSync (x, False);
-              }
+                  resizeHostWindow (size);
               attached = view->attached (reinterpret_cast<void*> (window), Steinberg::kPlatformTypeX11EmbedWindowID) == kResultOk;
           });
     pump (500);
@@ -437,6 +432,16 @@ void DirectHost::closeView()
         display = nullptr;
         topLevel = keyWindow = window = 0;
     }
+}
+
+void DirectHost::resizeHostWindow (const Steinberg::ViewRect& size)
+{
+    if (display == nullptr)
+        return;
+    auto* x = static_cast<Display*> (display);
+    XResizeWindow (x, topLevel, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
+    XResizeWindow (x, window, static_cast<unsigned> (size.getWidth()), static_cast<unsigned> (size.getHeight()));
+    XSync (x, False);
 }
 
 void DirectHost::handleHostEvent (void* anEvent)
@@ -498,22 +503,24 @@ std::vector<SavedParameter> DirectHost::savedParameters()
     return parameters;
 }
 
-int DirectHost::savedProgramNumber()
-{
-    const auto xml = xmlOf (componentState());
-    const auto at = xml.find ("<PROGRAM ");
-    if (at == std::string::npos)
-        return -1;
-    return std::stoi (attributeOf (xml.substr (at, xml.find ('>', at) - at), "NUMBER"));
-}
-
-std::string DirectHost::savedProgramName()
+std::string DirectHost::savedProgramAttribute (const std::string& name)
 {
     const auto xml = xmlOf (componentState());
     const auto at = xml.find ("<PROGRAM ");
     if (at == std::string::npos)
         return {};
-    return attributeOf (xml.substr (at, xml.find ('>', at) - at), "NAME");
+    return attributeOf (xml.substr (at, xml.find ('>', at) - at), name);
+}
+
+int DirectHost::savedProgramNumber()
+{
+    const auto number = savedProgramAttribute ("NUMBER");
+    return number.empty() ? -1 : std::stoi (number);
+}
+
+std::string DirectHost::savedProgramName()
+{
+    return savedProgramAttribute ("NAME");
 }
 
 //==============================================================================
@@ -577,13 +584,7 @@ tresult PLUGIN_API DirectHost::resizeView (Steinberg::IPlugView* resizedView, St
 {
     if (resizedView == nullptr || newSize == nullptr)
         return kInvalidArgument;
-    if (display != nullptr)
-    {
-        auto* x = static_cast<Display*> (display);
-        XResizeWindow (x, topLevel, static_cast<unsigned> (newSize->getWidth()), static_cast<unsigned> (newSize->getHeight()));
-        XResizeWindow (x, window, static_cast<unsigned> (newSize->getWidth()), static_cast<unsigned> (newSize->getHeight()));
-        XSync (x, False);
-    }
+    resizeHostWindow (*newSize);
     return resizedView->onSize (newSize);
 }
 

@@ -187,6 +187,10 @@ private:
     bool (*moduleExit)() = nullptr;
     Steinberg::IPluginFactory* factory = nullptr;
 
+    // The <PROGRAM> element's attribute in the plug-in's state; empty when absent.
+    std::string savedProgramAttribute (const std::string& name);
+    // Gives the host's window and the view's window within it that size.
+    void resizeHostWindow (const Steinberg::ViewRect& size);
     // Handles the host window's own events: counts key presses, and takes
     // the focus into its key window when asked to (WM_TAKE_FOCUS).
     void handleHostEvent (void* event);

@@ -9,6 +9,7 @@
 // moves over the editor and its tips cause no X error, which a GTK host's
 // handler answers by ending the process.
 
+#include "../RenameEnds.h"
 #include "DirectHost.h"
 
 #include <gtest/gtest.h>
@@ -108,18 +109,7 @@ TEST_F (DirectHostKeyboard, TheHostKeepsItsKeysAfterClicks)
     }
 }
 
-struct RenameEnd
-{
-    const char* key; // the key that ends the rename
-    bool keepsTheTypedName;
-};
-
-void PrintTo (const RenameEnd& end, std::ostream* out)
-{
-    *out << end.key;
-}
-
-class DirectHostRename : public DirectHostKeyboard, public ::testing::WithParamInterface<RenameEnd>
+class DirectHostRename : public DirectHostKeyboard, public ::testing::WithParamInterface<renameends::RenameEnd>
 {
 };
 
@@ -145,9 +135,7 @@ TEST_P (DirectHostRename, TypedKeysGoToTheNameThenTheHostHasItsKeysAgain)
     EXPECT_TRUE (spaceReachesTheHost()) << "the rename has ended";
 }
 
-INSTANTIATE_TEST_SUITE_P (Ends, DirectHostRename,
-                          ::testing::Values (RenameEnd { "Return", true }, RenameEnd { "Escape", false }),
-                          [] (const auto& testCase) { return std::string (testCase.param.key); });
+INSTANTIATE_TEST_SUITE_P (Ends, DirectHostRename, renameends::all(), renameends::testName);
 
 // Another program's windows, each focused and destroyed at once.
 class WindowChurn

@@ -9,6 +9,7 @@
 #include "HostedEditorFixture.h"
 #include "MessageLoop.h"
 #include "PluginState.h"
+#include "../RenameEnds.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
@@ -114,18 +115,7 @@ INSTANTIATE_TEST_SUITE_P (Places, HostKeyboardAfterAClick,
                                              ClickedPlace { "NextProgramButton", nextProgramButton }),
                           [] (const auto& testCase) { return std::string (testCase.param.name); });
 
-struct RenameEnd
-{
-    const char* key; // the key that ends the rename
-    bool keepsTheTypedName;
-};
-
-void PrintTo (const RenameEnd& end, std::ostream* out)
-{
-    *out << end.key;
-}
-
-class HostKeyboardWhileRenaming : public HostKeyboardWindow, public ::testing::WithParamInterface<RenameEnd>
+class HostKeyboardWhileRenaming : public HostKeyboardWindow, public ::testing::WithParamInterface<renameends::RenameEnd>
 {
 };
 
@@ -147,7 +137,5 @@ TEST_P (HostKeyboardWhileRenaming, TypedKeysGoToTheNameThenTheHostHasItsKeysAgai
     EXPECT_TRUE (spaceReachesTheHost()) << "the rename has ended";
 }
 
-INSTANTIATE_TEST_SUITE_P (Ends, HostKeyboardWhileRenaming,
-                          ::testing::Values (RenameEnd { "Return", true }, RenameEnd { "Escape", false }),
-                          [] (const auto& testCase) { return std::string (testCase.param.key); });
+INSTANTIATE_TEST_SUITE_P (Ends, HostKeyboardWhileRenaming, renameends::all(), renameends::testName);
 } // namespace
